@@ -1,0 +1,15 @@
+# Warnings and floating-point flags for every target, set in one place.
+# Results must be bit-for-bit the stated double operations in the stated order: no fast-math,
+# no fused multiply-add contraction, and faults (invalid, division by zero, overflow) must
+# stay observable, so the compiler may not assume the default floating-point environment away.
+add_compile_options(
+  -Wall -Wextra
+  -ffp-contract=off
+  -fno-fast-math
+  -ftrapping-math
+)
+
+if(LUSTROWIDY_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
+  add_link_options(-fsanitize=address,undefined)
+endif()

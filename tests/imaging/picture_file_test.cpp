@@ -157,6 +157,14 @@ TEST_F(PictureFileTest, SavingWritesBmpBytesWhateverTheName) {
   EXPECT_EQ(Names(), std::vector<std::string>{"a2.bmp"}) << "no temporary file is left behind";
 }
 
+TEST_F(PictureFileTest, SavingATallPictureWritesEveryRowInOrder) {
+  Bitmap picture(5, 700);  // rows are written in batches; this needs several
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x) picture.setPixel(x, y, y * 5 + x);
+  SavePictureToFile(picture, PathOf("tall.bmp"));
+  EXPECT_EQ(Read("tall.bmp"), EncodeBmp(picture));
+}
+
 TEST_F(PictureFileTest, SavingReplacesAnExistingFileWholly) {
   Write("b2.bmp", Bytes(5000, 0xAA));
   ::chmod(PathOf("b2.bmp").c_str(), 0640);

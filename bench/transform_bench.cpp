@@ -8,6 +8,7 @@
 #include <random>
 
 #include "transform/fast_fill.h"
+#include "transform/fast_pass.h"
 #include "transform/fill_gaps.h"
 #include "transform/transform_pass.h"
 
@@ -66,11 +67,39 @@ const Slots& ForwardResult(int radio)
     if (added) {
         SceneParameters scene;
         PassObserver quiet;
-        TransformPass(tmForward, scene, BenchmarkTexts(), Select(radio), Source(), it->second.a2,
+        TransformPassFast(tmForward, scene, BenchmarkTexts(), Select(radio), Source(), it->second.a2,
                       it->second.b1, it->second.b2, quiet);
         FillGapsFast(Source(), it->second.b1, it->second.b2, quiet);
     }
     return it->second;
+}
+
+void BM_Forward(benchmark::State& state)
+{
+    const MirrorSelection selection = Select(static_cast<int>(state.range(0)));
+    Slots slots;
+    SceneParameters scene;
+    PassObserver quiet;
+    for (auto _ : state) {
+        TransformPassFast(tmForward, scene, BenchmarkTexts(), selection, Source(), slots.a2, slots.b1, slots.b2, quiet);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
+}
+
+// The check view of the filled forward result of the same mirror.
+void BM_CheckView(benchmark::State& state)
+{
+    const int radio = static_cast<int>(state.range(0));
+    Slots slots = ForwardResult(radio);
+    SceneParameters scene;
+    PassObserver quiet;
+    for (auto _ : state) {
+        TransformPassFast(tmCheckView, scene, BenchmarkTexts(), Select(radio), Source(), slots.a2, slots.b1, slots.b2,
+                          quiet);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
 }
 
 void BM_Fill(benchmark::State& state)
@@ -103,10 +132,12 @@ void MirrorArguments(benchmark::internal::Benchmark* benchmark)
     benchmark->ArgName("radio")->Arg(2)->Arg(4)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
+BENCHMARK(BM_Forward)->Apply(MirrorArguments);
+BENCHMARK(BM_CheckView)->Apply(MirrorArguments);
 BENCHMARK(BM_Fill)->Apply(MirrorArguments);
 BENCHMARK(BM_FillAllWhite)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace lustrowidy
 
-BENCHMARK_MAIN();
+

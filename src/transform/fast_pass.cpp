@@ -209,7 +209,7 @@ private:
         block.ends = false;
 
         std::uint8_t status[kKernelRun];
-        double fx[kKernelRun], fy[kKernelRun];
+        std::int32_t px[kKernelRun], py[kKernelRun];
         for (int k = 0; k < block.count;) {
             const std::int64_t p = first + k;
             const int i = static_cast<int>(p / width_);
@@ -220,11 +220,8 @@ private:
             for (int done = 0; done < segment;) {
                 const int run = std::min(kKernelRun, segment - done);
                 const int j = j0 + done;
-                if (kernel_(setup_.kernel, y, j, run, status, fx, fy)) {
-                    for (int r = 0; r < run; ++r) {
-                        const Outcome outcome{status[r], PixelCoordinate(fx[r]), PixelCoordinate(fy[r])};
-                        Emit(block, k + done + r, i, j + r, outcome);
-                    }
+                if (kernel_(setup_.kernel, y, j, run, status, px, py)) {
+                    PaintRun(block, k + done, i, j, run, status, px, py);
                 } else if (!TraceRunChecked(block, k + done, i, j, run, y)) {
                     return;  // a fault outside the guarded step: the pass ends there
                 }
@@ -271,6 +268,47 @@ private:
             Emit(block, k + r, i, j + r, outcome);
         }
         return true;
+    }
+
+    // The colour rule of a run of completed traces, pixels k .. k + run - 1 (columns j .. of row
+    // i): the same as Emit for each, without the per-pixel bookkeeping.
+    void PaintRun(Block& block, int k, int i, int j, int run, const std::uint8_t* status, const std::int32_t* px,
+                  const std::int32_t* py) const
+    {
+        std::uint8_t* colour = &block.colours[3 * static_cast<std::size_t>(k)];
+        std::int32_t* target = &block.targets[static_cast<std::size_t>(k)];
+        const std::uint8_t* source = a1_.row(i) + 3 * static_cast<std::size_t>(j);
+        const int stride = forward_ ? b1_.stride() : b2_.stride();
+        const unsigned planeWidth = static_cast<unsigned>(forward_ ? width_ : b2_.width());
+        const unsigned planeHeight = static_cast<unsigned>(forward_ ? height_ : b2_.height());
+        for (int r = 0; r < run; ++r, colour += 3, source += 3) {
+            target[r] = -1;
+            if (status[r] != kTraceHit) {
+                colour[0] = status[r] == kTraceNavy ? 0x80 : 0;  // navy 0x800000 is blue 0x80
+                colour[1] = colour[2] = 0;
+                continue;
+            }
+            const bool inside = static_cast<unsigned>(px[r]) < planeWidth && static_cast<unsigned>(py[r]) < planeHeight;
+            if (forward_) {
+                if ((source[0] & source[1] & source[2]) == 0xFF) {
+                    colour[0] = colour[1] = colour[2] = 0xFE;
+                } else {
+                    colour[0] = source[0];
+                    colour[1] = source[1];
+                    colour[2] = source[2];
+                }
+                if (inside) target[r] = py[r] * stride + 3 * px[r];
+            } else if (inside) {
+                const std::uint8_t* seen = b2_.row(py[r]) + 3 * static_cast<std::size_t>(px[r]);
+                colour[0] = seen[0];
+                colour[1] = seen[1];
+                colour[2] = seen[2];
+            } else {
+                colour[0] = colour[1] = colour[2] = 0;  // OutsideColor paints black
+            }
+        }
+        block.last = Outcome{status[run - 1], px[run - 1], py[run - 1]};
+        block.hasOutcome = true;
     }
 
     // The colour rule of pixel k (column j, row i) of the block, into the block's buffers.
@@ -417,10 +455,16 @@ void TransformPassFast(TraceMode mode, SceneParameters& scene, const SceneTexts&
 
     observer.progressStart(height);
     if (forward) {
-        for (int y = 0; y < height; ++y) {
-            std::memset(b1.row(y), 0xFF, 3 * static_cast<std::size_t>(width));
-            std::memset(b2.row(y), 0xFF, 3 * static_cast<std::size_t>(width));
-        }
+        // White over A1's size, in bands of rows on every thread (nothing observes the order).
+        const int threads = std::min(PassThreadCount(), height);
+        RunOnThreads(threads, [&](int thread) {
+            const int first = static_cast<int>(std::int64_t{height} * thread / threads);
+            const int last = static_cast<int>(std::int64_t{height} * (thread + 1) / threads);
+            for (int y = first; y < last; ++y) {
+                std::memset(b1.row(y), 0xFF, 3 * static_cast<std::size_t>(width));
+                std::memset(b2.row(y), 0xFF, 3 * static_cast<std::size_t>(width));
+            }
+        });
     }
     // Every pixel's guarded step sets coneUpper before its trace; there is at least one.
     if (scene.mirrorKind == mkConeV) scene.coneUpper = true;

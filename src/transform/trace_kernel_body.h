@@ -18,6 +18,8 @@ typedef double Doubles __attribute__((vector_size(LUSTROWIDY_KERNEL_BYTES)));
 typedef std::int64_t Mask __attribute__((vector_size(LUSTROWIDY_KERNEL_BYTES)));
 constexpr int kLanes = LUSTROWIDY_KERNEL_BYTES / 8;
 
+typedef std::int32_t Ints __attribute__((vector_size(LUSTROWIDY_KERNEL_BYTES / 2)));
+
 inline Doubles Broadcast(double value)
 {
     Doubles v;
@@ -164,10 +166,34 @@ inline LaneResult TraceCone(const KernelScene& scene, Vec O, Vec D)
     return ReflectOntoPlane(scene, O, Choose(alive, P, O), N, alive);
 }
 
+// The plane pixel coordinate of a real: truncated toward zero to 64 bits, whose low 32 bits are
+// the result; NaN and values outside the 64-bit range give 0. Tested before converting, so no
+// conversion raises a flag.
+inline std::int32_t Coordinate(double x)
+{
+    constexpr double kTwoTo63 = 9223372036854775808.0;
+    if (x != x || !(x >= -kTwoTo63 && x < kTwoTo63)) return 0;
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(static_cast<std::int64_t>(x))));
+}
+
+// Coordinate of each lane: packed when every lane truncates into 32 bits, as nearly all do.
+inline void Coordinates(Doubles f, std::int32_t* out, int lanes)
+{
+    const Mask inRange = (f > Broadcast(-2147483649.0)) & (f < Broadcast(2147483648.0));
+    bool all = true;
+    for (int k = 0; k < kLanes; ++k) all = all && inRange[k] != 0;
+    if (all) {
+        const Ints packed = __builtin_convertvector(f, Ints);
+        for (int k = 0; k < lanes; ++k) out[k] = packed[k];
+    } else {
+        for (int k = 0; k < lanes; ++k) out[k] = Coordinate(f[k]);
+    }
+}
+
 // The traced lanes of one vector: columns j, j + 1, ... (lanes past the run repeat its last
 // pixel, so they raise only the flags a real pixel raises).
-inline void TraceLanes(const KernelScene& scene, Doubles y, Doubles column, std::uint8_t* status, double* fx,
-                       double* fy, int lanes)
+inline void TraceLanes(const KernelScene& scene, Doubles y, Doubles column, std::uint8_t* status,
+                       std::int32_t* px, std::int32_t* py, int lanes)
 {
     const Doubles x = ((column - Broadcast(scene.halfWidthInt)) + Broadcast(0.5)) / Broadcast(scene.cameraScale);
     const Doubles three = Broadcast(3.0);
@@ -190,14 +216,14 @@ inline void TraceLanes(const KernelScene& scene, Doubles y, Doubles column, std:
     }
     for (int k = 0; k < lanes; ++k) {
         status[k] = r.planeHit[k] ? kTraceHit : (r.mirrorHit[k] ? kTraceNavy : kTraceBlack);
-        fx[k] = r.fx[k];
-        fy[k] = r.fy[k];
     }
+    Coordinates(r.fx, px, lanes);
+    Coordinates(r.fy, py, lanes);
 }
 
 // Out of line, so that no operation of the run can be moved across the reading of the flags.
 [[gnu::noinline]] void TraceRunUnchecked(const KernelScene& scene, double y, int j0, int count,
-                                         std::uint8_t* status, double* fx, double* fy)
+                                         std::uint8_t* status, std::int32_t* px, std::int32_t* py)
 {
     const Doubles row = Broadcast(y);
     Doubles offsets;
@@ -207,7 +233,7 @@ inline void TraceLanes(const KernelScene& scene, Doubles y, Doubles column, std:
         Doubles column = Broadcast(static_cast<double>(j0 + k)) + offsets;
         column = Select(column > last, Broadcast(last), column);
         const int lanes = count - k < kLanes ? count - k : kLanes;
-        TraceLanes(scene, row, column, status + k, fx + k, fy + k, lanes);
+        TraceLanes(scene, row, column, status + k, px + k, py + k, lanes);
     }
 }
 
@@ -215,11 +241,12 @@ inline void TraceLanes(const KernelScene& scene, Doubles y, Doubles column, std:
 constexpr unsigned kFaultFlags = 0x01 | 0x04 | 0x08;
 constexpr unsigned kAllFlags = 0x3F;
 
-bool TraceRun(const KernelScene& scene, double y, int j0, int count, std::uint8_t* status, double* fx, double* fy)
+bool TraceRun(const KernelScene& scene, double y, int j0, int count, std::uint8_t* status, std::int32_t* px,
+              std::int32_t* py)
 {
     const unsigned saved = _mm_getcsr();
     _mm_setcsr(saved & ~kAllFlags);
-    TraceRunUnchecked(scene, y, j0, count, status, fx, fy);
+    TraceRunUnchecked(scene, y, j0, count, status, px, py);
     const unsigned raised = _mm_getcsr();
     _mm_setcsr(saved);
     return (raised & kFaultFlags) == 0;

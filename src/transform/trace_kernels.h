@@ -49,7 +49,7 @@ KernelScene MakeKernelScene(const SceneParameters& scene, int width, int height)
 
 // What the colour rule needs from one pixel's trace.
 enum TraceStatus : std::uint8_t {
-    kTraceHit = 0,    // (fx, fy) = planeScale * (u, v) + (hw, hh)
+    kTraceHit = 0,    // (px, py) = PixelCoordinate of planeScale * (u, v) + (hw, hh)
     kTraceNavy = 1,   // a miss with v > 0
     kTraceBlack = 2,  // any other miss
 };
@@ -58,11 +58,11 @@ enum TraceStatus : std::uint8_t {
 inline constexpr int kKernelRun = 256;
 
 // Traces pixels j0 .. j0 + count - 1 (count <= kKernelRun) of the row whose PixelVector y
-// component is y, writing status[k], and fx[k], fy[k] for hits. Returns false when some
-// operation raised invalid, division by zero or overflow (outputs then meaningless). Leaves the
-// thread's floating-point status flags and control word as they were.
+// component is y, writing status[k], and the plane pixel px[k], py[k] for hits. Returns false
+// when some operation raised invalid, division by zero or overflow (outputs then meaningless).
+// Leaves the thread's floating-point status flags and control word as they were.
 using TraceRunFunction = bool (*)(const KernelScene&, double y, int j0, int count, std::uint8_t* status,
-                                  double* fx, double* fy);
+                                  std::int32_t* px, std::int32_t* py);
 
 // The kernel for the best instruction set of this processor (AVX-512, AVX2 or SSE2), chosen at
 // run time. LUSTROWIDY_SIMD=sse2|avx2|avx512 picks one (if the processor has it), so the tests
@@ -71,8 +71,8 @@ TraceRunFunction SelectTraceKernel();
 // The name of the kernel SelectTraceKernel() returns.
 const char* TraceKernelName();
 
-bool TraceRunSse2(const KernelScene&, double, int, int, std::uint8_t*, double*, double*);
-bool TraceRunAvx2(const KernelScene&, double, int, int, std::uint8_t*, double*, double*);
-bool TraceRunAvx512(const KernelScene&, double, int, int, std::uint8_t*, double*, double*);
+bool TraceRunSse2(const KernelScene&, double, int, int, std::uint8_t*, std::int32_t*, std::int32_t*);
+bool TraceRunAvx2(const KernelScene&, double, int, int, std::uint8_t*, std::int32_t*, std::int32_t*);
+bool TraceRunAvx512(const KernelScene&, double, int, int, std::uint8_t*, std::int32_t*, std::int32_t*);
 
 }  // namespace lustrowidy

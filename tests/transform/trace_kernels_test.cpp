@@ -11,6 +11,7 @@
 #include "geometry/camera.h"
 #include "geometry/mirrors.h"
 #include "scene/read_scene.h"
+#include "transform/pixel_coordinate.h"
 
 namespace lustrowidy {
 namespace {
@@ -18,7 +19,7 @@ namespace {
 struct Expected {
     bool faults = false;
     std::uint8_t status = kTraceBlack;
-    double fx = 0.0, fy = 0.0;
+    double fx = 0.0, fy = 0.0;  // what PixelCoordinate takes
 };
 
 // The guarded step and the colour rule's arithmetic through the checked operations.
@@ -115,8 +116,8 @@ TEST(TraceKernelTest, EveryLaneIsTheCheckedTraceBitForBit)
                                               << texts.camera << "\" cylinder \"" << texts.cylinder
                                               << "\" cone \"" << texts.cone << "\"");
             std::uint8_t status[kKernelRun];
-            double fx[kKernelRun], fy[kKernelRun];
-            const bool clean = kernels[v](kernelScene, y, j0, count, status, fx, fy);
+            std::int32_t px[kKernelRun], py[kKernelRun];
+            const bool clean = kernels[v](kernelScene, y, j0, count, status, px, py);
             // A fault in some lane always shows. With finite numbers a run without faults
             // shows none (faults cost nothing); with an infinite plane point the lanes of
             // misses may show one too, which costs a re-run and nothing else.
@@ -133,10 +134,8 @@ TEST(TraceKernelTest, EveryLaneIsTheCheckedTraceBitForBit)
             for (int k = 0; k < count; ++k) {
                 ASSERT_EQ(status[k], expected[k].status) << "column " << j0 + k;
                 if (status[k] != kTraceHit) continue;
-                ASSERT_EQ(std::memcmp(&fx[k], &expected[k].fx, sizeof(double)), 0)
-                    << "column " << j0 + k << ": " << fx[k] << " vs " << expected[k].fx;
-                ASSERT_EQ(std::memcmp(&fy[k], &expected[k].fy, sizeof(double)), 0)
-                    << "column " << j0 + k << ": " << fy[k] << " vs " << expected[k].fy;
+                ASSERT_EQ(px[k], PixelCoordinate(expected[k].fx)) << "column " << j0 + k << ": " << expected[k].fx;
+                ASSERT_EQ(py[k], PixelCoordinate(expected[k].fy)) << "column " << j0 + k << ": " << expected[k].fy;
                 ++compared;
             }
         }

@@ -48,7 +48,7 @@ build/bin/transform_bench --benchmark_repetitions="$runs" --benchmark_report_agg
   --benchmark_min_time=0.5 >"$work/bench.txt" 2>/dev/null
 # The median row of a benchmark: its rate in megapixels per second, or its time in ms.
 rate() { awk -v name="$1_median" '$1 == name {for (i = 1; i <= NF; ++i) if ($i ~ /^items_per_second=/) {
-  v = substr($i, 18); u = substr(v, length(v) - 1); n = v + 0;
+  v = substr($i, 18); u = substr(v, length(v) - 2); n = v + 0;
   if (u == "k/s") n /= 1000; else if (u == "G/s") n *= 1000; else if (u != "M/s") n /= 1e6; print n}}' "$work/bench.txt"; }
 millis() { awk -v name="$1_median" '$1 == name {print $2}' "$work/bench.txt"; }
 
@@ -58,7 +58,7 @@ row() {  # name, figure, comparison (ge|le), target, unit
   if [ "$3" = ge ]; then ok=$(calc "($2 >= $4) ? 1 : 0"); else ok=$(calc "($2 <= $4) ? 1 : 0"); fi
   [ "$ok" = 1 ] && verdict=met || { verdict=MISSED; failed=1; }
   local sign; [ "$3" = ge ] && sign=">=" || sign="<="
-  printf "%-44s %10.1f %-6s target %s %-8s %s\n" "$1" "$2" "$5" "$sign" "$4" "$verdict"
+  printf "%-44s %10.2f %-6s target %s %-8s %s\n" "$1" "$2" "$5" "$sign" "$4" "$verdict"
 }
 
 echo

@@ -7,8 +7,8 @@
 #include <map>
 #include <random>
 
-#include "transform/fast_fill.h"
-#include "transform/fast_pass.h"
+#include "transform/fill_gaps.h"
+#include "transform/transform_pass.h"
 #include "transform/fill_gaps.h"
 #include "transform/transform_pass.h"
 
@@ -67,9 +67,9 @@ const Slots& ForwardResult(int radio)
     if (added) {
         SceneParameters scene;
         PassObserver quiet;
-        TransformPassFast(tmForward, scene, BenchmarkTexts(), Select(radio), Source(), it->second.a2,
+        TransformPass(tmForward, scene, BenchmarkTexts(), Select(radio), Source(), it->second.a2,
                       it->second.b1, it->second.b2, quiet);
-        FillGapsFast(Source(), it->second.b1, it->second.b2, quiet);
+        FillGaps(Source(), it->second.b1, it->second.b2, quiet);
     }
     return it->second;
 }
@@ -81,7 +81,7 @@ void BM_Forward(benchmark::State& state)
     SceneParameters scene;
     PassObserver quiet;
     for (auto _ : state) {
-        TransformPassFast(tmForward, scene, BenchmarkTexts(), selection, Source(), slots.a2, slots.b1, slots.b2, quiet);
+        TransformPass(tmForward, scene, BenchmarkTexts(), selection, Source(), slots.a2, slots.b1, slots.b2, quiet);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
@@ -95,7 +95,7 @@ void BM_CheckView(benchmark::State& state)
     SceneParameters scene;
     PassObserver quiet;
     for (auto _ : state) {
-        TransformPassFast(tmCheckView, scene, BenchmarkTexts(), Select(radio), Source(), slots.a2, slots.b1, slots.b2,
+        TransformPass(tmCheckView, scene, BenchmarkTexts(), Select(radio), Source(), slots.a2, slots.b1, slots.b2,
                           quiet);
         benchmark::ClobberMemory();
     }
@@ -108,7 +108,7 @@ void BM_Fill(benchmark::State& state)
     Bitmap b2 = forward.b1;
     PassObserver quiet;
     for (auto _ : state) {
-        FillGapsFast(Source(), forward.b1, b2, quiet);
+        FillGaps(Source(), forward.b1, b2, quiet);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
@@ -120,7 +120,7 @@ void BM_FillAllWhite(benchmark::State& state)
     Bitmap b2(kWidth, kHeight);
     PassObserver quiet;
     for (auto _ : state) {
-        FillGapsFast(Source(), white, b2, quiet);
+        FillGaps(Source(), white, b2, quiet);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kWidth * kHeight);

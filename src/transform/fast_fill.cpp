@@ -1,6 +1,6 @@
 // Gap filling by nearest squared distance: each column's vertical distance to its nearest painted
 // pixel, the smallest squared distance over the window, then the table entries at that distance.
-#include "transform/fast_fill.h"
+#include "transform/fill_gaps.h"
 
 #include <algorithm>
 #include <array>
@@ -255,14 +255,14 @@ private:
 
 }  // namespace
 
-void FillGapsFast(const Bitmap& a1, const Bitmap& b1, Bitmap& b2, PassObserver& observer)
+void FillGaps(const Bitmap& a1, const Bitmap& b1, Bitmap& b2, PassObserver& observer)
 {
     const int width = a1.width();
     const int height = a1.height();
     const bool sameSize = b1.width() == width && b1.height() == height && b2.width() == width &&
                           b2.height() == height;
     if (!sameSize || &b1 == &b2 || width == 0 || height == 0) {
-        FillGaps(a1, b1, b2, observer);
+        FillGapsReference(a1, b1, b2, observer);
         return;
     }
     observer.progressStart(height);

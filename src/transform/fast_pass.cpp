@@ -1,6 +1,6 @@
 // The transform pass in blocks of pixels: traced on every thread, committed in order by the
 // calling thread.
-#include "transform/fast_pass.h"
+#include "transform/transform_pass.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -424,7 +424,7 @@ private:
 
 }  // namespace
 
-void TransformPassFast(TraceMode mode, SceneParameters& scene, const SceneTexts& texts,
+void TransformPass(TraceMode mode, SceneParameters& scene, const SceneTexts& texts,
                        const MirrorSelection& selection, const Bitmap& a1, Bitmap& a2, Bitmap& b1, Bitmap& b2,
                        PassObserver& observer)
 {
@@ -449,7 +449,7 @@ void TransformPassFast(TraceMode mode, SceneParameters& scene, const SceneTexts&
     }
     if (!covered) {
         // Reading the texts again gives the same parameters, so the one-thread pass does it all.
-        TransformPass(mode, scene, texts, selection, a1, a2, b1, b2, observer);
+        TransformPassReference(mode, scene, texts, selection, a1, a2, b1, b2, observer);
         return;
     }
 

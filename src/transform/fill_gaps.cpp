@@ -73,7 +73,7 @@ static_assert(EntryIs(808, 1, 0), "the closing repeat of entry 1");
 
 const OffsetTable FillOffsets = kFillOffsets;
 
-void FillGaps(const Bitmap& a1, const Bitmap& b1, Bitmap& b2, PassObserver& observer)
+void FillGapsReference(const Bitmap& a1, const Bitmap& b1, Bitmap& b2, PassObserver& observer)
 {
     const int height = a1.height();
     const int width = a1.width();

@@ -44,7 +44,7 @@ TraceResult TracePixel(SceneParameters& scene, const PassScene& pass, double x, 
 
 }  // namespace
 
-void TransformPass(TraceMode mode, SceneParameters& scene, const SceneTexts& texts,
+void TransformPassReference(TraceMode mode, SceneParameters& scene, const SceneTexts& texts,
                    const MirrorSelection& selection, const Bitmap& a1, Bitmap& a2, Bitmap& b1,
                    Bitmap& b2, PassObserver& observer)
 {

@@ -1,6 +1,6 @@
 // The fast gap filling against the one-pixel-at-a-time probe order: equal B2 and equal progress
 // reports on seeded random pictures, at several thread counts.
-#include "transform/fast_fill.h"
+#include "transform/fill_gaps.h"
 
 #include <gtest/gtest.h>
 
@@ -86,12 +86,12 @@ void ExpectSameFill(const Bitmap& b1, const Bitmap& b2Before)
     const Bitmap a1(b1.width(), b1.height());
     Bitmap expected = b2Before;
     RecordingObserver expectedReports;
-    FillGaps(a1, b1, expected, expectedReports);
+    FillGapsReference(a1, b1, expected, expectedReports);
 
     Bitmap actual = b2Before;
     RecordingObserver actualReports;
     const Bitmap b1Before = b1;
-    FillGapsFast(a1, b1, actual, actualReports);
+    FillGaps(a1, b1, actual, actualReports);
 
     EXPECT_EQ(b1, b1Before) << "B1 is only read";
     EXPECT_EQ(actualReports.starts, expectedReports.starts);
@@ -143,8 +143,8 @@ TEST(FastFillTest, SlotsOfOtherSizesFollowTheBorderRules)
     const Bitmap b2Before = RandomMarkers(50, 20, random);
     Bitmap expected = b2Before, actual = b2Before;
     RecordingObserver expectedReports, actualReports;
-    FillGaps(a1, b1, expected, expectedReports);
-    FillGapsFast(a1, b1, actual, actualReports);
+    FillGapsReference(a1, b1, expected, expectedReports);
+    FillGaps(a1, b1, actual, actualReports);
     EXPECT_EQ(actual, expected);
     EXPECT_EQ(actualReports.steps, expectedReports.steps);
 }

@@ -2,7 +2,7 @@
 // scene parameters, the same reports in the same order, on seeded random scenes with misses,
 // per-pixel faults, early ends and pixels landing outside B1, for every kernel and several
 // thread counts.
-#include "transform/fast_pass.h"
+#include "transform/transform_pass.h"
 
 #include <gtest/gtest.h>
 
@@ -157,8 +157,8 @@ MirrorSelection Radio(int button)
 void ExpectSameAsCheckedPass(TraceMode mode, const SceneTexts& texts, const MirrorSelection& selection,
                              const Slots& start, const SceneParameters& scene)
 {
-    const Outcome expected = Run(TransformPass, mode, texts, selection, start, scene);
-    const Outcome actual = Run(TransformPassFast, mode, texts, selection, start, scene);
+    const Outcome expected = Run(TransformPassReference, mode, texts, selection, start, scene);
+    const Outcome actual = Run(TransformPass, mode, texts, selection, start, scene);
     ExpectSameOutcome(actual, expected);
 }
 

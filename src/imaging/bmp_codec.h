@@ -1,0 +1,25 @@
+// The Windows BMP reader and writer over bytes in memory.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "bitmap.h"
+
+namespace lustrowidy {
+
+// Decodes a whole BMP file. Zero bytes give an empty 0 x 0 bitmap. Every other picture is
+// decoded to 24-bit colours and keeps the file's depth as its pixel format tag. Throws
+// ImageError: "Bitmap image is not valid", "Stream read error" (data shorter than the headers
+// promise) or "Out of memory" (more than kMaxBitmapPixels pixels).
+Bitmap DecodeBmp(std::span<const std::uint8_t> file);
+
+// As DecodeBmp, with a lower pixel cap; lets the fuzzer keep its allocations small.
+Bitmap DecodeBmp(std::span<const std::uint8_t> file, std::int64_t maxPixels);
+
+// Encodes as an uncompressed 24-bit BMP: 54 header bytes, then the rows bottom-up, each padded
+// with zero bytes to a multiple of 4. An empty bitmap gives no bytes at all.
+std::vector<std::uint8_t> EncodeBmp(const Bitmap& bitmap);
+
+}  // namespace lustrowidy

@@ -1,0 +1,24 @@
+// Gap filling: completes the scattered anamorphosis of B1 into B2.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "imaging/bitmap.h"
+#include "transform/pass_observer.h"
+
+namespace lustrowidy {
+
+// The search order of gap filling: 808 offset pairs (d, c), stored as the bytes d - 1 and c.
+// Entries 1 to 807 are every pair with 1 <= d <= 32, 0 <= c <= 31 and d*d + c*c <= 32*32 + 1,
+// sorted by d*d + c*c and then by d; entry 808 repeats entry 1. Each pair stands for the four
+// probes (d, c), (-d, -c), (-c, d), (c, -d) in that order.
+extern const std::array<std::array<std::uint8_t, 2>, 808> FillOffsets;
+
+// Copies every painted pixel of b1 (any value but white) into b2 and gives every unpainted one
+// the first candidate of the search order: a painted b1 pixel, or black for a probe outside b1.
+// A pixel with no candidate keeps its b2 value. Runs over a1's size; b1 is only read.
+// Progress: progressStart(height), then one progressStep() per row before the row.
+void FillGaps(const Bitmap& a1, const Bitmap& b1, Bitmap& b2, PassObserver& observer);
+
+}  // namespace lustrowidy

@@ -1,0 +1,26 @@
+// How a transform pass or a gap fill reports progress and per-pixel faults to its front end.
+#pragma once
+
+#include "geometry/fp_fault.h"
+
+namespace lustrowidy {
+
+// Every callback has an empty default, so a caller overrides only what it shows.
+class PassObserver {
+public:
+    virtual ~PassObserver();
+
+    // The range of the progress bar: Max <- max, then Min <- 0, then Position <- 0.
+    virtual void progressStart(int max) { (void)max; }
+    // One step of the bar; called once per image row, before the row is processed.
+    virtual void progressStep() {}
+    // A floating-point fault inside the trace of camera pixel (column, row); the pass goes on.
+    virtual void pixelFault(int column, int row, const FloatingPointFault& fault)
+    {
+        (void)column;
+        (void)row;
+        (void)fault;
+    }
+};
+
+}  // namespace lustrowidy

@@ -1,0 +1,115 @@
+// The main window: four image slots, the scene texts, the mirror choice, the progress bar and
+// the menu. Each menu command is a handler that hands its work to the document.
+#pragma once
+
+#include <QMainWindow>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "error_box.h"
+#include "image_file_dialog.h"
+#include "model/document.h"
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QProgressBar;
+class QRadioButton;
+class QScrollArea;
+
+namespace lustrowidy::app {
+
+class SlotImage;
+
+// What the window asks of the user outside its own controls. A member left empty gets the
+// real dialog or box; tests put their own answers in.
+struct FormPrompts {
+  std::unique_ptr<ImageFileDialog> loadImageDialog;
+  std::unique_ptr<ImageFileDialog> saveImageDialog;
+  std::unique_ptr<ErrorBox> errorBox;
+};
+
+class TForm1 : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  QMenuBar* MainMenu1;
+  QMenu* File1;
+  QLabel* Label2;
+  QLabel* Label3;
+  QScrollArea* ScrollBox1;
+  SlotImage* Image1;
+  QScrollArea* ScrollBox2;
+  SlotImage* Image2;
+  QScrollArea* ScrollBox3;
+  SlotImage* Image3;
+  QProgressBar* ProgressBar1;
+  QScrollArea* ScrollBox4;
+  SlotImage* Image4;
+  QLineEdit* Edit1;
+  QLineEdit* Edit2;
+  QLineEdit* Edit3;
+  std::unique_ptr<ImageFileDialog> LoadImageDialog;
+  std::unique_ptr<ImageFileDialog> SaveImageDialog;
+  QAction* Otworz1;
+  QAction* Zapisz1;
+  QAction* N1;
+  QMenu* Transformuj1;
+  QAction* Dolustrowidy1;
+  QAction* Naekran1;
+  QAction* OtworzB21;
+  QAction* ZapiszB11;
+  QAction* ZapiszB21;
+  QAction* Uzupelnij1;
+  QLineEdit* Edit4;
+  QRadioButton* RadioButton2;
+  QRadioButton* RadioButton3;
+  QLineEdit* Edit5;
+  QRadioButton* RadioButton4;
+  QRadioButton* RadioButton1;
+
+  // Handlers of the menu commands. They ignore the sender, catch nothing and run only through
+  // RunCommand, which reports whatever they throw.
+  void Otworz1Click(QObject* Sender);
+  void Zapisz1Click(QObject* Sender);
+  void Dolustrowidy1Click(QObject* Sender);
+  void Naekran1Click(QObject* Sender);
+  void OtworzB21Click(QObject* Sender);
+  void ZapiszB11Click(QObject* Sender);
+  void ZapiszB21Click(QObject* Sender);
+  void Uzupelnij1Click(QObject* Sender);
+
+  explicit TForm1(QWidget* Owner = nullptr);
+  TForm1(QWidget* Owner, FormPrompts prompts);
+  ~TForm1() override;
+
+  const Document& document() const { return document_; }
+
+ private:
+  using Handler = void (TForm1::*)(QObject*);
+
+  void CreateControls();
+  void CreateMenu();
+  void ConnectCommand(QAction* item, Handler handler);
+  // Runs one handler; any exception ends there and is shown in the error box, so none reaches
+  // the event loop. The slots are shown afresh whether the command succeeded or not.
+  void RunCommand(Handler handler, QObject* sender) noexcept;
+  void ShowError(const std::string& message) noexcept;
+  // The texts and the mirror choice as they stand now, for the pass about to read them.
+  void StoreControlsInDocument();
+  void RefreshSlots();
+  // Asks `dialog` for a file name; nothing when the user cancelled.
+  static std::optional<std::string> AskFileName(ImageFileDialog& dialog);
+
+  std::unique_ptr<ErrorBox> errorBox_;
+  Document document_;
+};
+
+// The one main window of the program, created at start-up.
+extern TForm1* Form1;
+
+}  // namespace lustrowidy::app

@@ -51,15 +51,6 @@ inline bool NearZero(double value) noexcept {
 inline double Smaller(double a, double b) noexcept { return b < a ? b : a; }
 inline double Larger(double a, double b) noexcept { return b > a ? b : a; }
 
-// Reflects the ray from O about the unit normal N at the mirror point P and maps it onto the
-// plane. R is not normalized: its length is |O - P|, which the parallel test of the plane sees.
-inline TraceResult ReflectOntoPlane(const PlaneSurface& plane, Vector3 O, Vector3 P, Vector3 N) {
-  const Vector3 V = Difference(O, P);
-  const double twice = CheckedMul(2.0, Dot(N, V));
-  const Vector3 R = Difference(Scaled(N, twice), V);
-  return MapToPlane(plane.point, plane.normal, P, R);
-}
-
 // The point O + t * D.
 inline Vector3 PointAt(Vector3 O, Vector3 D, double t) { return Sum(O, Scaled(D, t)); }
 
@@ -79,6 +70,35 @@ inline Vector3 QuadraticRoots(double a, double b, double c) {
   return {Smaller(t1, t2), Larger(t1, t2), 0.0};
 }
 
+}  // namespace detail
+
+// Where a camera ray meets a mirror: the point and the unit normal there, or, when the ray has
+// no usable mirror point, the tracer's miss triple.
+struct MirrorHit {
+  bool found = false;
+  TraceResult miss = kMirrorMiss;  // the tracer's result when !found
+  Vector3 point;
+  Vector3 normal;
+};
+
+// The ray from O reflected about the unit normal N at the mirror point P: the mirror image of
+// P - O. It is not normalized: its length is |O - P|, which the parallel test of the plane sees.
+inline Vector3 Reflected(Vector3 O, Vector3 P, Vector3 N) {
+  const Vector3 V = Difference(O, P);
+  const double twice = CheckedMul(2.0, Dot(N, V));
+  return Difference(Scaled(N, twice), V);
+}
+
+namespace detail {
+inline MirrorHit Found(Vector3 point, Vector3 normal) { return {true, kMirrorMiss, point, normal}; }
+inline MirrorHit Missed(TraceResult miss) { return {false, miss, {}, {}}; }
+
+// The common tail of the tracers: reflect at the hit and map the reflected ray onto the plane.
+inline TraceResult ReflectOntoPlane(const MirrorHit& hit, const PlaneSurface& plane, Vector3 O) {
+  if (!hit.found) return hit.miss;
+  const Vector3 R = Reflected(O, hit.point, hit.normal);
+  return MapToPlane(plane.point, plane.normal, hit.point, R);
+}
 }  // namespace detail
 
 // Half-b form with the computed D . D, so D need not be a unit vector. Returns the smaller
@@ -138,36 +158,35 @@ inline Vector3 ConeParameters(const ConeMirror& cone, Vector3 O, Vector3 D) {
   return detail::QuadraticRoots(a, b, c);
 }
 
-// N = (P - C) / r, not normalized again.
-inline TraceResult TraceSphere(const SphereMirror& sphere, const PlaneSurface& plane, Vector3 O,
-                               Vector3 D) {
+// The sphere hit with N = (P - C) / r, not normalized again; t = 0 is a hit. A zero radius
+// faults (division) only for a ray that still meets the sphere.
+inline MirrorHit SphereHit(const SphereMirror& sphere, Vector3 O, Vector3 D) {
   const double t = SphereParameter(sphere, O, D);
-  if (t < 0.0) return kMirrorMiss;  // t = 0 is a hit
+  if (t < 0.0) return detail::Missed(kMirrorMiss);
   const Vector3 P = detail::PointAt(O, D, t);
   const Vector3 N = Divided(Difference(P, sphere.centre), sphere.radius);
-  return detail::ReflectOntoPlane(plane, O, P, N);
+  return detail::Found(P, N);
 }
 
-// N = (P - C) / r with its y set to 0.
-inline TraceResult TraceCylinder(const CylinderMirror& cylinder, const PlaneSurface& plane,
-                                 Vector3 O, Vector3 D) {
+// The cylinder hit with N = (P - C) / r and its y then set to 0.
+inline MirrorHit CylinderHit(const CylinderMirror& cylinder, Vector3 O, Vector3 D) {
   const double t = CylinderParameter(cylinder, O, D);
-  if (t < 0.0) return kMirrorMiss;
+  if (t < 0.0) return detail::Missed(kMirrorMiss);
   const Vector3 P = detail::PointAt(O, D, t);
   Vector3 N = Divided(Difference(P, cylinder.centre), cylinder.radius);
   N.y = 0.0;
-  return detail::ReflectOntoPlane(plane, O, P, N);
+  return detail::Found(P, N);
 }
 
-// Reflects at the nearer root on the chosen nappe, else at the farther one: a ray that crosses
-// the other nappe first reflects at its second crossing. The normal comes from d = P - S alone:
-// on the surface it is the unit vector along (d.x, -k*k*d.y, d.z).
-inline TraceResult TraceCone(const ConeMirror& cone, const PlaneSurface& plane, Vector3 O,
-                             Vector3 D) {
+// The cone hit at the nearer root on the chosen nappe, else at the farther one: a ray that
+// crosses the other nappe first reflects at its second crossing. The normal comes from
+// d = P - S alone: on the surface it is the unit vector along (d.x, -k*k*d.y, d.z), pointing
+// away from the axis. A point on the axis has no normal and misses.
+inline MirrorHit ConeHit(const ConeMirror& cone, Vector3 O, Vector3 D) {
   const Vector3 roots = ConeParameters(cone, O, D);
   const double tNear = roots.x;
   const double tFar = roots.y;
-  if (tNear < 0.0 && tFar < 0.0) return kConeMiss;
+  if (tNear < 0.0 && tFar < 0.0) return detail::Missed(kConeMiss);
   const Vector3 P1 = detail::PointAt(O, D, tNear);
   const Vector3 P2 = detail::PointAt(O, D, tFar);
   const double apexY = cone.apex.y;
@@ -178,7 +197,7 @@ inline TraceResult TraceCone(const ConeMirror& cone, const PlaneSurface& plane, 
     } else if (tFar >= 0.0 && P2.y >= apexY) {
       P = P2;
     } else {
-      return kConeMiss;
+      return detail::Missed(kConeMiss);
     }
   } else {
     if (tNear >= 0.0 && P1.y <= apexY) {
@@ -186,21 +205,36 @@ inline TraceResult TraceCone(const ConeMirror& cone, const PlaneSurface& plane, 
     } else if (tFar >= 0.0 && P2.y <= apexY) {
       P = P2;
     } else {
-      return kConeMiss;
+      return detail::Missed(kConeMiss);
     }
   }
 
   const Vector3 d = Difference(P, cone.apex);
   const double dxx = CheckedMul(d.x, d.x);
   const double e = CheckedAdd(dxx, CheckedMul(d.z, d.z));  // squared distance from the axis
-  if (detail::NearZero(e)) return kMirrorMiss;
+  if (detail::NearZero(e)) return detail::Missed(kMirrorMiss);
   const double m = CheckedSqrt(CheckedDiv(CheckedMul(d.y, d.y), e));
   const double nx = CheckedMul(d.x, m);
-  const double horizontal = CheckedSqrt(e);
+  const double horizontal = CheckedSqrt(e);  // e >= 1e-7 here: cannot fault
   const double ny = d.y > 0.0 ? -horizontal : horizontal;
   const double nz = CheckedMul(d.z, m);
-  const Vector3 N = Normalized(MakeVector(nx, ny, nz));
-  return detail::ReflectOntoPlane(plane, O, P, N);
+  return detail::Found(P, Normalized(MakeVector(nx, ny, nz)));
+}
+
+inline TraceResult TraceSphere(const SphereMirror& sphere, const PlaneSurface& plane, Vector3 O,
+                               Vector3 D) {
+  return detail::ReflectOntoPlane(SphereHit(sphere, O, D), plane, O);
+}
+
+inline TraceResult TraceCylinder(const CylinderMirror& cylinder, const PlaneSurface& plane,
+                                 Vector3 O, Vector3 D) {
+  return detail::ReflectOntoPlane(CylinderHit(cylinder, O, D), plane, O);
+}
+
+// Reads cone.upper: which nappe reflects.
+inline TraceResult TraceCone(const ConeMirror& cone, const PlaneSurface& plane, Vector3 O,
+                             Vector3 D) {
+  return detail::ReflectOntoPlane(ConeHit(cone, O, D), plane, O);
 }
 
 }  // namespace lustrowidy

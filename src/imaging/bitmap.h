@@ -4,9 +4,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "color.h"
+#include "large_buffer.h"
 
 namespace lustrowidy {
 
@@ -35,6 +37,12 @@ struct DefaultInitAllocator : std::allocator<T> {
   template <typename U, typename... Args>
   void construct(U* p, Args&&... args) {
     ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+  // Large buffers get the huge-page hint before their first touch.
+  T* allocate(std::size_t n) {
+    T* data = std::allocator<T>::allocate(n);
+    if (n * sizeof(T) >= kLargeBufferBytes) AdviseHugePages(data, n * sizeof(T));
+    return data;
   }
 };
 struct BitmapAccess;

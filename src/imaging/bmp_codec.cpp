@@ -9,6 +9,7 @@
 
 #include "bitmap_access.h"
 #include "image_error.h"
+#include "large_buffer.h"
 
 namespace lustrowidy {
 namespace {
@@ -327,20 +328,18 @@ Bitmap DecodeBmp(std::span<const std::uint8_t> file, std::int64_t maxPixels) {
   return out;
 }
 
-std::vector<std::uint8_t> EncodeBmp(const Bitmap& bitmap) {
-  std::vector<std::uint8_t> out;
-  if (bitmap.empty()) return out;
+std::array<std::uint8_t, kBmpHeadersSize> BmpHeaders(const Bitmap& bitmap) {
   const std::uint32_t stride = static_cast<std::uint32_t>(bitmap.stride());
   const std::uint32_t height = static_cast<std::uint32_t>(bitmap.height());
-  // At most 2^28 pixels of at most 4 bytes each with padding: every size fits 32 bits.
+  // At most 2^28 pixels of 3 bytes, plus at most 3 padding bytes a row: every size fits 32 bits.
   const std::uint32_t imageSize = stride * height;
-  const std::uint32_t headersSize = kFileHeaderSize + kInfoHeaderSize;
-  out.reserve(headersSize + imageSize);
+  std::vector<std::uint8_t> out;
+  out.reserve(kBmpHeadersSize);
   out.push_back('B');
   out.push_back('M');
-  PutU32(out, headersSize + imageSize);
+  PutU32(out, kBmpHeadersSize + imageSize);
   PutU32(out, 0);  // two reserved words
-  PutU32(out, headersSize);
+  PutU32(out, kBmpHeadersSize);
   PutU32(out, kInfoHeaderSize);
   PutU32(out, static_cast<std::uint32_t>(bitmap.width()));
   PutU32(out, height);  // positive: rows bottom-up
@@ -352,11 +351,21 @@ std::vector<std::uint8_t> EncodeBmp(const Bitmap& bitmap) {
   PutU32(out, 0);  // vertical resolution
   PutU32(out, 0);  // colours used
   PutU32(out, 0);  // colours important
+  std::array<std::uint8_t, kBmpHeadersSize> headers;
+  std::copy(out.begin(), out.end(), headers.begin());
+  return headers;
+}
+
+std::vector<std::uint8_t> EncodeBmp(const Bitmap& bitmap) {
+  std::vector<std::uint8_t> out;
+  if (bitmap.empty()) return out;
+  const auto headers = BmpHeaders(bitmap);
+  const std::size_t stride = static_cast<std::size_t>(bitmap.stride());
+  out.reserve(headers.size() + stride * static_cast<std::size_t>(bitmap.height()));
+  detail::AdviseHugePages(out.data(), out.capacity());
+  out.insert(out.end(), headers.begin(), headers.end());
   // The raster's rows are BMP rows already, zero padding included.
-  for (std::uint32_t y = height; y-- > 0;) {
-    const std::uint8_t* row = bitmap.row(static_cast<int>(y));
-    out.insert(out.end(), row, row + stride);
-  }
+  for (int y = bitmap.height(); y-- > 0;) out.insert(out.end(), bitmap.row(y), bitmap.row(y) + stride);
   return out;
 }
 

@@ -1,6 +1,7 @@
 // The Windows BMP reader and writer over bytes in memory.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -21,5 +22,10 @@ Bitmap DecodeBmp(std::span<const std::uint8_t> file, std::int64_t maxPixels);
 // Encodes as an uncompressed 24-bit BMP: 54 header bytes, then the rows bottom-up, each padded
 // with zero bytes to a multiple of 4. An empty bitmap gives no bytes at all.
 std::vector<std::uint8_t> EncodeBmp(const Bitmap& bitmap);
+
+// The 54 header bytes that EncodeBmp writes before the rows of a non-empty bitmap; lets a
+// file writer send the raster's rows straight from the bitmap.
+inline constexpr std::size_t kBmpHeadersSize = 54;
+std::array<std::uint8_t, kBmpHeadersSize> BmpHeaders(const Bitmap& bitmap);
 
 }  // namespace lustrowidy

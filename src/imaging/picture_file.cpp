@@ -3,8 +3,10 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -13,6 +15,7 @@
 
 #include "bmp_codec.h"
 #include "image_error.h"
+#include "large_buffer.h"
 
 namespace lustrowidy {
 namespace {
@@ -86,6 +89,7 @@ std::vector<std::uint8_t> ReadAll(const std::string& path) {
   struct stat info {};
   if (::fstat(file.get(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
     bytes.reserve(static_cast<std::size_t>(info.st_size));
+    detail::AdviseHugePages(bytes.data(), bytes.capacity());
   }
   std::uint8_t buffer[1 << 16];
   for (;;) {
@@ -100,15 +104,41 @@ std::vector<std::uint8_t> ReadAll(const std::string& path) {
   return bytes;
 }
 
-bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t written = ::write(fd, data, size);
+bool WriteAll(int fd, iovec* parts, int count) {
+  while (count > 0) {
+    ssize_t written = ::writev(fd, parts, count);
     if (written < 0) {
       if (errno == EINTR) continue;
       return false;
     }
-    data += written;
-    size -= static_cast<std::size_t>(written);
+    while (count > 0 && static_cast<std::size_t>(written) >= parts->iov_len) {
+      written -= static_cast<ssize_t>(parts->iov_len);
+      ++parts;
+      --count;
+    }
+    if (count > 0) {
+      parts->iov_base = static_cast<std::uint8_t*>(parts->iov_base) + written;
+      parts->iov_len -= static_cast<std::size_t>(written);
+    }
+  }
+  return true;
+}
+
+// Writes the BMP file: the headers, then the raster's rows bottom-up straight from the bitmap,
+// so a save needs no second copy of the picture in memory.
+bool WriteBmp(int fd, const Bitmap& bitmap) {
+  if (bitmap.empty()) return true;
+  std::array<std::uint8_t, kBmpHeadersSize> headers = BmpHeaders(bitmap);
+  constexpr int kBatch = 256;
+  iovec parts[kBatch + 1];
+  int count = 0;
+  parts[count++] = {headers.data(), headers.size()};
+  for (int y = bitmap.height(); y-- > 0;) {
+    parts[count++] = {const_cast<std::uint8_t*>(bitmap.row(y)), static_cast<std::size_t>(bitmap.stride())};
+    if (count == kBatch || y == 0) {
+      if (!WriteAll(fd, parts, count)) return false;
+      count = 0;
+    }
   }
   return true;
 }
@@ -134,8 +164,6 @@ void LoadPictureFromFile(Bitmap& target, const std::string& path) {
 }
 
 void SavePictureToFile(const Bitmap& bitmap, const std::string& path) {
-  const std::vector<std::uint8_t> bytes = EncodeBmp(bitmap);
-
   // A link is replaced through: the file it names receives the picture.
   std::string target = path;
   std::error_code error;
@@ -164,7 +192,7 @@ void SavePictureToFile(const Bitmap& bitmap, const std::string& path) {
   if (exists) ::fchmod(file.get(), existing.st_mode & 07777);  // keep the file's permissions
 
   int failure = 0;
-  if (!WriteAll(file.get(), bytes.data(), bytes.size()) || ::fsync(file.get()) != 0) failure = errno;
+  if (!WriteBmp(file.get(), bitmap) || ::fsync(file.get()) != 0) failure = errno;
   const int closeFailure = file.close();
   if (failure == 0) failure = closeFailure;
   if (failure == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) failure = errno;

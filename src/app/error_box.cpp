@@ -21,4 +21,26 @@ void ShowException(ErrorBox& box, const std::string& message) {
   box.Show(QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size())));
 }
 
+namespace {
+
+void ShowQuietly(ErrorBox& box, const std::string& message) noexcept {
+  try {
+    ShowException(box, message);
+  } catch (...) {
+    // The box itself failed (out of memory): there is nothing left to show it with.
+  }
+}
+
+}  // namespace
+
+void RunGuarded(ErrorBox& box, const std::function<void()>& work) noexcept {
+  try {
+    work();
+  } catch (const std::exception& error) {
+    ShowQuietly(box, error.what());
+  } catch (...) {
+    ShowQuietly(box, std::string());
+  }
+}
+
 }  // namespace lustrowidy::app

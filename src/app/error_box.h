@@ -3,6 +3,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <string>
 
 class QWidget;
@@ -33,5 +34,10 @@ class MessageErrorBox final : public ErrorBox {
 // Shows an error's message in `box`: a full stop is added when the message needs one, and
 // the message is taken as bytes of the local encoding, like the file names it may quote.
 void ShowException(ErrorBox& box, const std::string& message);
+
+// Runs `work`; whatever escapes it ends there and is shown in `box`, an exception that carries
+// no message (or is not a standard exception at all) as an empty box. Nothing leaves this
+// function, so nothing reaches the event loop or leaves main.
+void RunGuarded(ErrorBox& box, const std::function<void()>& work) noexcept;
 
 }  // namespace lustrowidy::app

@@ -5,45 +5,33 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
-#include <string>
 
 #include "application_setup.h"
 #include "error_box.h"
 #include "main_window.h"
 
-namespace {
-
-void ShowStartupError(const QApplication* application, const std::string& message) {
-  if (application == nullptr) {
-    std::fprintf(stderr, "%s: %s\n", lustrowidy::app::kApplicationTitle, message.c_str());
-    return;
-  }
-  try {
-    lustrowidy::app::MessageErrorBox box(lustrowidy::app::Form1);
-    lustrowidy::app::ShowException(box, message);
-  } catch (...) {
-    std::fprintf(stderr, "%s: %s\n", lustrowidy::app::kApplicationTitle, message.c_str());
-  }
-}
-
-}  // namespace
-
 int main(int argc, char* argv[]) {
+  using namespace lustrowidy::app;
   std::unique_ptr<QApplication> application;
-  std::unique_ptr<lustrowidy::app::TForm1> form;
   try {
     application = std::make_unique<QApplication>(argc, argv);
-    lustrowidy::app::ConfigureApplication(*application);
-    form = std::make_unique<lustrowidy::app::TForm1>(nullptr);
-    lustrowidy::app::Form1 = form.get();
-    form->show();
-    QApplication::exec();
   } catch (const std::exception& error) {
-    ShowStartupError(application.get(), error.what());
+    // Without the application object there is no box to show this in.
+    std::fprintf(stderr, "%s: %s\n", kApplicationTitle, error.what());
+    return 0;
   } catch (...) {
-    ShowStartupError(application.get(), std::string());
+    return 0;
   }
-  lustrowidy::app::Form1 = nullptr;
-  form.reset();
+  MessageErrorBox errorBox(nullptr);
+  RunGuarded(errorBox, [&application] {
+    ConfigureApplication(*application);
+    TForm1 form(nullptr);
+    struct ClearOnExit {
+      ~ClearOnExit() { Form1 = nullptr; }
+    } clearOnExit;
+    Form1 = &form;
+    form.show();
+    QApplication::exec();
+  });
   return 0;
 }

@@ -199,26 +199,10 @@ void TForm1::ConnectCommand(QAction* item, Handler handler) {
 }
 
 void TForm1::RunCommand(Handler handler, QObject* sender) noexcept {
-  try {
-    (this->*handler)(sender);
-  } catch (const std::exception& error) {
-    ShowError(error.what());
-  } catch (...) {
-    ShowError(std::string());
-  }
-  try {
-    RefreshSlots();
-  } catch (...) {
-    // Repainting allocates nothing of ours; should Qt fail here, the next paint catches up.
-  }
-}
-
-void TForm1::ShowError(const std::string& message) noexcept {
-  try {
-    ShowException(*errorBox_, message);
-  } catch (...) {
-    // The box itself failed (out of memory): nothing better can be shown.
-  }
+  RunGuarded(*errorBox_, [this, handler, sender] { (this->*handler)(sender); });
+  // The slots are shown afresh whether the command ended normally or not: a pass that failed
+  // part way has painted part of its pictures.
+  RunGuarded(*errorBox_, [this] { RefreshSlots(); });
 }
 
 std::optional<std::string> TForm1::AskFileName(ImageFileDialog& dialog) {

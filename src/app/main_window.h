@@ -96,9 +96,8 @@ class TForm1 : public QMainWindow {
   void CreateMenu();
   void ConnectCommand(QAction* item, Handler handler);
   // Runs one handler; any exception ends there and is shown in the error box, so none reaches
-  // the event loop. The slots are shown afresh whether the command succeeded or not.
+  // the event loop. Then the image controls show the slots' new content and sizes.
   void RunCommand(Handler handler, QObject* sender) noexcept;
-  void ShowError(const std::string& message) noexcept;
   // The texts and the mirror choice as they stand now, for the pass about to read them.
   void StoreControlsInDocument();
   void RefreshSlots();

@@ -389,6 +389,27 @@ TEST_F(CommandsTest, ProgressBarIsPaintedAtEveryRowAndEndsFull) {
   }
 }
 
+// A zero-byte BMP is an empty picture: every slot becomes 0 x 0, and the commands still run.
+TEST_F(CommandsTest, EmptyPictureEmptiesEverySlotAndCommandsStillRun) {
+  Open(form().Otworz1, WriteBytes("empty.bmp", QByteArray()));
+  for (std::size_t k = 0; k < 4; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(Bitmaps()[k].width(), 0);
+    EXPECT_EQ(Bitmaps()[k].height(), 0);
+    EXPECT_EQ(ImageSizes()[k], QSize(0, 0));
+  }
+  for (QAction* item : {form().Dolustrowidy1, form().Uzupelnij1, form().Naekran1}) {
+    SCOPED_TRACE(item->objectName().toStdString());
+    item->trigger();
+    QCoreApplication::processEvents();
+    // A range of 0 to 0 would make the bar an animated busy indicator; it shows empty instead.
+    EXPECT_LT(form().ProgressBar1->minimum(), form().ProgressBar1->maximum());
+    EXPECT_EQ(form().ProgressBar1->value(), 0);
+  }
+  EXPECT_TRUE(prompted_.errorBox->texts.isEmpty());
+  EXPECT_FALSE(form().grab().isNull());
+}
+
 TEST_F(CommandsTest, EachFaultingPixelShowsItsOwnBoxAndThePassGoesOn) {
   Open(form().Otworz1, WritePicture("small.bmp", Pattern(10, 8)));
   // A plane normal parallel to the z axis: every ray that reaches the plane faults. The plane

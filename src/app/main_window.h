@@ -37,40 +37,40 @@ class TForm1 : public QMainWindow {
   Q_OBJECT
 
  public:
-  QMenuBar* MainMenu1;
-  QMenu* File1;
-  QLabel* Label2;
-  QLabel* Label3;
-  QScrollArea* ScrollBox1;
-  SlotImage* Image1;
-  QScrollArea* ScrollBox2;
-  SlotImage* Image2;
-  QScrollArea* ScrollBox3;
-  SlotImage* Image3;
-  QProgressBar* ProgressBar1;
-  QScrollArea* ScrollBox4;
-  SlotImage* Image4;
-  QLineEdit* Edit1;
-  QLineEdit* Edit2;
-  QLineEdit* Edit3;
+  QMenuBar* MainMenu1 = nullptr;
+  QMenu* File1 = nullptr;
+  QLabel* Label2 = nullptr;
+  QLabel* Label3 = nullptr;
+  QScrollArea* ScrollBox1 = nullptr;
+  SlotImage* Image1 = nullptr;
+  QScrollArea* ScrollBox2 = nullptr;
+  SlotImage* Image2 = nullptr;
+  QScrollArea* ScrollBox3 = nullptr;
+  SlotImage* Image3 = nullptr;
+  QProgressBar* ProgressBar1 = nullptr;
+  QScrollArea* ScrollBox4 = nullptr;
+  SlotImage* Image4 = nullptr;
+  QLineEdit* Edit1 = nullptr;
+  QLineEdit* Edit2 = nullptr;
+  QLineEdit* Edit3 = nullptr;
   std::unique_ptr<ImageFileDialog> LoadImageDialog;
   std::unique_ptr<ImageFileDialog> SaveImageDialog;
-  QAction* Otworz1;
-  QAction* Zapisz1;
-  QAction* N1;
-  QMenu* Transformuj1;
-  QAction* Dolustrowidy1;
-  QAction* Naekran1;
-  QAction* OtworzB21;
-  QAction* ZapiszB11;
-  QAction* ZapiszB21;
-  QAction* Uzupelnij1;
-  QLineEdit* Edit4;
-  QRadioButton* RadioButton2;
-  QRadioButton* RadioButton3;
-  QLineEdit* Edit5;
-  QRadioButton* RadioButton4;
-  QRadioButton* RadioButton1;
+  QAction* Otworz1 = nullptr;
+  QAction* Zapisz1 = nullptr;
+  QAction* N1 = nullptr;
+  QMenu* Transformuj1 = nullptr;
+  QAction* Dolustrowidy1 = nullptr;
+  QAction* Naekran1 = nullptr;
+  QAction* OtworzB21 = nullptr;
+  QAction* ZapiszB11 = nullptr;
+  QAction* ZapiszB21 = nullptr;
+  QAction* Uzupelnij1 = nullptr;
+  QLineEdit* Edit4 = nullptr;
+  QRadioButton* RadioButton2 = nullptr;
+  QRadioButton* RadioButton3 = nullptr;
+  QLineEdit* Edit5 = nullptr;
+  QRadioButton* RadioButton4 = nullptr;
+  QRadioButton* RadioButton1 = nullptr;
 
   // Handlers of the menu commands. They ignore the sender, catch nothing and run only through
   // RunCommand, which reports whatever they throw.

@@ -4,6 +4,7 @@
 // best of five copies into memory allocated just before, which pays the first-touch page faults
 // that a new picture pays too. The target is at most 3.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -115,6 +116,41 @@ void BM_EncodeBmp(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_EncodeBmp)->Unit(benchmark::kMillisecond);
+
+// The same read and write with the allocator told to keep freed memory (no mmap for large
+// blocks, no trimming), so each new picture lands in memory touched by the one before: what is
+// left is the codec's own work, without this machine's cost of faulting in fresh pages.
+class ReusedMemory {
+ public:
+  ReusedMemory() {
+    mallopt(M_MMAP_MAX, 0);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  }
+  ~ReusedMemory() {
+    mallopt(M_MMAP_MAX, 65536);
+    mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+  }
+};
+
+void BM_DecodeBmpReusedMemory(benchmark::State& state) {
+  const ReusedMemory reuse;
+  const auto& file = File();
+  Measure(state, file.size(), [&] {
+    Bitmap bitmap = DecodeBmp(file);
+    benchmark::DoNotOptimize(bitmap.row(0));
+  });
+}
+BENCHMARK(BM_DecodeBmpReusedMemory)->Unit(benchmark::kMillisecond);
+
+void BM_EncodeBmpReusedMemory(benchmark::State& state) {
+  const ReusedMemory reuse;
+  const Bitmap& picture = Picture();
+  Measure(state, File().size(), [&] {
+    std::vector<std::uint8_t> file = EncodeBmp(picture);
+    benchmark::DoNotOptimize(file.data());
+  });
+}
+BENCHMARK(BM_EncodeBmpReusedMemory)->Unit(benchmark::kMillisecond);
 
 // The whole file round trip through the file system, for information: it includes the disk.
 std::string ScratchPath() {

@@ -7,7 +7,7 @@ purpose=${1:-build}
 packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev
           qt6-base-dev fonts-liberation2 fonts-dejavu-core)
 case "$purpose" in
-  test)  packages+=(clang libclang-rt-14-dev xvfb xauth x11-utils) ;;
+  test)  packages+=(clang libclang-rt-14-dev xvfb xauth x11-utils locales) ;;
   bench) packages+=(imagemagick hyperfine) ;;
   build) ;;
   *) echo "usage: $0 [build|test|bench]" >&2; exit 2 ;;
@@ -19,11 +19,17 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
-echo "Installing missing packages: ${missing[*]}"
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -q
-$sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing missing packages: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -q
+  $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# The number scanner is tested under a locale whose decimal separator is a comma.
+if [ "$purpose" = test ] && ! locale -a 2>/dev/null | grep -qi '^pl_PL\.utf-\?8$'; then
+  $sudo localedef -i pl_PL -f UTF-8 pl_PL.UTF-8
+fi

@@ -10,7 +10,6 @@
 int main(int argc, char** argv)
 {
     try {
-        std::ios::sync_with_stdio(true);
         const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
         return lustrowidy::RunCommandLine(arguments, std::cout, std::cerr);
     } catch (const std::exception& failure) {

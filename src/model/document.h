@@ -56,7 +56,7 @@ private:
     ImageSlot b1_;
     ImageSlot b2_;
     SceneTexts texts_ = SceneTexts::Initial();
-    MirrorSelection selection_{{false, true, false, false}};
+    MirrorSelection selection_ = MirrorSelection::Initial();
     SceneParameters scene_{};
 };
 

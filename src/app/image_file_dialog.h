@@ -1,0 +1,42 @@
+// The file dialogs through which the window asks for a picture to open or a name to save under.
+#pragma once
+
+#include <QFileDialog>
+#include <QPointer>
+#include <QString>
+
+class QWidget;
+
+namespace lustrowidy::app {
+
+// What the window needs of a file dialog; tests answer it without showing anything.
+class ImageFileDialog {
+ public:
+  virtual ~ImageFileDialog() = default;
+  // Asks the user; true when a file name was chosen, false when the dialog was cancelled.
+  virtual bool Execute() = 0;
+  // The name chosen last; offered again the next time the dialog opens.
+  virtual QString FileName() const = 0;
+};
+
+// The real dialog: a Windows bitmap file to load (it must exist) or to save (overwriting one
+// that exists only after the user confirms).
+class QtImageFileDialog final : public ImageFileDialog {
+ public:
+  enum class Purpose { Load, Save };
+
+  QtImageFileDialog(Purpose purpose, QWidget* parent, const QString& objectName);
+  ~QtImageFileDialog() override;
+
+  bool Execute() override;
+  QString FileName() const override { return fileName_; }
+
+  // The dialog itself, for tests that check its settings.
+  QFileDialog* dialog() const { return dialog_; }
+
+ private:
+  QPointer<QFileDialog> dialog_;
+  QString fileName_;
+};
+
+}  // namespace lustrowidy::app

@@ -1,0 +1,27 @@
+// Progress and per-pixel faults of a pass, on the window's progress bar and error box.
+#include "progress_observer.h"
+
+#include <QProgressBar>
+
+#include "error_box.h"
+
+namespace lustrowidy::app {
+
+void ProgressObserver::progressStart(int max) {
+  // An empty range would turn the bar into an animated busy indicator; a pass over no rows
+  // shows an empty bar instead.
+  bar_.setRange(0, max > 0 ? max : 1);
+  bar_.setValue(0);
+  bar_.repaint();
+}
+
+void ProgressObserver::progressStep() {
+  if (bar_.value() < bar_.maximum()) bar_.setValue(bar_.value() + 1);
+  bar_.repaint();
+}
+
+void ProgressObserver::pixelFault(int /*column*/, int /*row*/, const FloatingPointFault& fault) {
+  ShowException(errorBox_, fault.what());
+}
+
+}  // namespace lustrowidy::app

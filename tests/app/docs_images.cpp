@@ -1,0 +1,88 @@
+// Makes the pictures of the README: the window after "Otworz A1" of the test card, "Do
+// lustrowidy" and "Uzupelnij" (a screenshot taken from the X display), and the card, its
+// completed anamorphosis and the check view of that anamorphosis as PNG files.
+// Usage: lustrowidy_docs_images PICTURE.bmp OUTPUT_FOLDER   (on an X display, e.g. Xvfb)
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <cstdio>
+#include <memory>
+
+#include "application_setup.h"
+#include "main_window.h"
+#include "prompt_fakes.h"
+
+namespace {
+
+using lustrowidy::Bitmap;
+using lustrowidy::app::testing::PromptedForm;
+
+QImage ImageOf(const Bitmap& bitmap) {
+  return QImage(bitmap.row(0), bitmap.width(), bitmap.height(), bitmap.stride(),
+                QImage::Format_BGR888)
+      .copy();
+}
+
+bool Save(const QImage& image, const QString& path) {
+  if (image.save(path, "PNG")) {
+    std::printf("wrote %s (%d x %d)\n", qPrintable(path), image.width(), image.height());
+    return true;
+  }
+  std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+  return false;
+}
+
+void Settle() {
+  for (int k = 0; k < 10; ++k) {
+    QApplication::processEvents();
+    QThread::msleep(30);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  lustrowidy::app::ConfigureApplication(application);
+  const QStringList arguments = QApplication::arguments();
+  if (arguments.size() != 3) {
+    std::fprintf(stderr, "usage: %s PICTURE.bmp OUTPUT_FOLDER\n", argv[0]);
+    return 2;
+  }
+  const QString picture = arguments[1];
+  const QDir output(arguments[2]);
+
+  PromptedForm window;
+  lustrowidy::app::TForm1& form = *window.form;
+  form.move(0, 0);
+  form.show();
+  Settle();
+
+  window.loadDialog->answers.push_back(picture);
+  form.Otworz1->trigger();
+  form.Dolustrowidy1->trigger();
+  form.Uzupelnij1->trigger();
+  if (!window.errorBox->texts.isEmpty()) {
+    std::fprintf(stderr, "%s\n", qPrintable(window.errorBox->texts.join('\n')));
+    return 1;
+  }
+  Settle();
+  const QPixmap screenshot = form.screen()->grabWindow(form.winId());
+  bool written = Save(screenshot.toImage(), output.filePath("window.png"));
+  written = Save(ImageOf(form.document().slotA1().bitmap), output.filePath("test-card.png")) &&
+            written;
+  written = Save(ImageOf(form.document().slotB2().bitmap), output.filePath("anamorphosis.png")) &&
+            written;
+
+  // What the camera sees in the mirror when the completed anamorphosis lies on the plane.
+  form.Naekran1->trigger();
+  written = Save(ImageOf(form.document().slotA2().bitmap), output.filePath("check-view.png")) &&
+            written;
+  return written && window.errorBox->texts.isEmpty() ? 0 : 1;
+}

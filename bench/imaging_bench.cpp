@@ -58,7 +58,8 @@ CopyTimes MemcpyMilliseconds(std::size_t bytes) {
     std::memcpy(to.data(), from.data(), bytes);
     benchmark::DoNotOptimize(to.data());
     benchmark::ClobberMemory();
-    best.touched = std::min(best.touched, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    best.touched = std::min(
+        best.touched, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
 
     start = Clock::now();
     void* fresh = std::malloc(bytes);
@@ -67,7 +68,8 @@ CopyTimes MemcpyMilliseconds(std::size_t bytes) {
     std::memcpy(fresh, from.data(), bytes);
     benchmark::ClobberMemory();
     std::free(fresh);
-    best.fresh = std::min(best.fresh, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    best.fresh = std::min(best.fresh,
+                          std::chrono::duration<double, std::milli>(Clock::now() - start).count());
   }
   return best;
 }
@@ -154,7 +156,8 @@ BENCHMARK(BM_EncodeBmpReusedMemory)->Unit(benchmark::kMillisecond);
 
 // The whole file round trip through the file system, for information: it includes the disk.
 std::string ScratchPath() {
-  return (std::filesystem::temp_directory_path() / ("lustrowidy-bench-" + std::to_string(::getpid()) + ".bmp"))
+  return (std::filesystem::temp_directory_path() /
+          ("lustrowidy-bench-" + std::to_string(::getpid()) + ".bmp"))
       .string();
 }
 

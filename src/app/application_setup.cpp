@@ -11,7 +11,8 @@ namespace lustrowidy::app {
 
 void ConfigureApplication(QApplication& /*application*/) {
   QApplication::setApplicationName(QString::fromLatin1(kApplicationTitle));
-  if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion"))) QApplication::setStyle(style);
+  if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion")))
+    QApplication::setStyle(style);
   QApplication::setFont(WindowFont());
 }
 

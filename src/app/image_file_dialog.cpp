@@ -23,7 +23,9 @@ QtImageFileDialog::QtImageFileDialog(Purpose purpose, QWidget* parent, const QSt
   }
 }
 
-QtImageFileDialog::~QtImageFileDialog() { delete dialog_.data(); }
+QtImageFileDialog::~QtImageFileDialog() {
+  delete dialog_.data();
+}
 
 bool QtImageFileDialog::Execute() {
   if (!fileName_.isEmpty()) dialog_->selectFile(fileName_);

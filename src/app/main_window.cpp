@@ -137,8 +137,7 @@ void TForm1::CreateControls() {
   RadioButton3->setText(QString::fromUtf8("Stożek A (sx, sy, sz, tg α)"));
   RadioButton4 = Create<QRadioButton>(client, "RadioButton4");
   RadioButton4->setText(QString::fromUtf8("Walec (wx, wy, wz, wr)"));
-  const std::array<QRadioButton*, 4> radios{RadioButton1, RadioButton2, RadioButton3,
-                                            RadioButton4};
+  const std::array<QRadioButton*, 4> radios{RadioButton1, RadioButton2, RadioButton3, RadioButton4};
   for (std::size_t k = 0; k < radios.size(); ++k) {
     radios[k]->setChecked(document_.mirrorSelection().checked[k]);
   }

@@ -23,7 +23,9 @@ void SlotImage::Refresh() {
   update();
 }
 
-QSize SlotImage::sizeHint() const { return {slot_.displayWidth, slot_.displayHeight}; }
+QSize SlotImage::sizeHint() const {
+  return {slot_.displayWidth, slot_.displayHeight};
+}
 
 void SlotImage::paintEvent(QPaintEvent* event) {
   const Bitmap& bitmap = slot_.bitmap;

@@ -7,8 +7,8 @@
 namespace lustrowidy::app {
 
 QFont WindowFont() {
-  static const QStringList kFamilies{"MS Sans Serif", "Liberation Sans",
-                                     "DejaVu Sans Condensed", "DejaVu Sans"};
+  static const QStringList kFamilies{"MS Sans Serif", "Liberation Sans", "DejaVu Sans Condensed",
+                                     "DejaVu Sans"};
   const QStringList installed = QFontDatabase::families();
   QString family = kFamilies.back();
   for (const QString& candidate : kFamilies) {

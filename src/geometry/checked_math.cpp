@@ -3,7 +3,9 @@
 
 namespace lustrowidy::detail {
 
-void RaiseFault(FaultKind kind) { throw FloatingPointFault(kind); }
+void RaiseFault(FaultKind kind) {
+  throw FloatingPointFault(kind);
+}
 
 void ClassifyArithmetic(double a, double b, double r) {
   // A NaN operand propagates quietly; a NaN made from numbers (inf - inf, 0 * inf) is invalid.

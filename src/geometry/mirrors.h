@@ -48,11 +48,17 @@ inline bool NearZero(double value) noexcept {
   return value > -kMirrorEpsilon && value < kMirrorEpsilon;
 }
 
-inline double Smaller(double a, double b) noexcept { return b < a ? b : a; }
-inline double Larger(double a, double b) noexcept { return b > a ? b : a; }
+inline double Smaller(double a, double b) noexcept {
+  return b < a ? b : a;
+}
+inline double Larger(double a, double b) noexcept {
+  return b > a ? b : a;
+}
 
 // The point O + t * D.
-inline Vector3 PointAt(Vector3 O, Vector3 D, double t) { return Sum(O, Scaled(D, t)); }
+inline Vector3 PointAt(Vector3 O, Vector3 D, double t) {
+  return Sum(O, Scaled(D, t));
+}
 
 // The roots (-b + s) / (2a) and (-b - s) / (2a) of the full quadratics of cylinder and cone,
 // smaller first; kNoRoots when the discriminant is negative or a is near zero.
@@ -90,8 +96,12 @@ inline Vector3 Reflected(Vector3 O, Vector3 P, Vector3 N) {
 }
 
 namespace detail {
-inline MirrorHit Found(Vector3 point, Vector3 normal) { return {true, kMirrorMiss, point, normal}; }
-inline MirrorHit Missed(TraceResult miss) { return {false, miss, {}, {}}; }
+inline MirrorHit Found(Vector3 point, Vector3 normal) {
+  return {true, kMirrorMiss, point, normal};
+}
+inline MirrorHit Missed(TraceResult miss) {
+  return {false, miss, {}, {}};
+}
 
 // The common tail of the tracers: reflect at the hit and map the reflected ray onto the plane.
 inline TraceResult ReflectOntoPlane(const MirrorHit& hit, const PlaneSurface& plane, Vector3 O) {

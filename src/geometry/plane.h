@@ -18,7 +18,9 @@ inline constexpr double kParallel = -1.0;
 // |Dot(n, R)| below this counts as parallel; absolute, so it depends on the lengths of n and R.
 inline constexpr double kParallelLimit = 1e-7;
 
-inline bool IsMiss(const TraceResult& result) noexcept { return result.z < 0.0; }
+inline bool IsMiss(const TraceResult& result) noexcept {
+  return result.z < 0.0;
+}
 
 // The parameter t at which P + t * R meets the plane through a with normal n, or kParallel.
 inline double PlaneParameter(Vector3 a, Vector3 n, Vector3 P, Vector3 R) {

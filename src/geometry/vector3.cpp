@@ -13,6 +13,8 @@ std::ostream& operator<<(std::ostream& out, const Vector3& v) {
   return out;
 }
 
-void PrintTo(const Vector3& v, std::ostream* out) { *out << v; }
+void PrintTo(const Vector3& v, std::ostream* out) {
+  *out << v;
+}
 
 }  // namespace lustrowidy

@@ -20,7 +20,9 @@ struct Vector3 {
 std::ostream& operator<<(std::ostream& out, const Vector3& v);
 void PrintTo(const Vector3& v, std::ostream* out);  // gtest printer: all three components
 
-constexpr Vector3 MakeVector(double x, double y, double z) noexcept { return Vector3{x, y, z}; }
+constexpr Vector3 MakeVector(double x, double y, double z) noexcept {
+  return Vector3{x, y, z};
+}
 
 inline Vector3 Sum(Vector3 a, Vector3 b) {
   const double x = CheckedAdd(a.x, b.x);

@@ -31,7 +31,8 @@ Bitmap detail::BitmapAccess::Unfilled(int width, int height, PixelFormat format)
   bitmap.format_ = format;
   bitmap.stride_ = StrideOf(width, height);
   if (bitmap.stride_ == 0) return bitmap;
-  bitmap.pixels_.resize(static_cast<std::size_t>(bitmap.stride_) * static_cast<std::size_t>(height));
+  bitmap.pixels_.resize(static_cast<std::size_t>(bitmap.stride_) *
+                        static_cast<std::size_t>(height));
   const std::size_t used = 3 * static_cast<std::size_t>(width);
   const std::size_t padding = static_cast<std::size_t>(bitmap.stride_) - used;
   if (padding != 0) {
@@ -45,12 +46,17 @@ Bitmap::Bitmap(int width, int height, PixelFormat format) {
   height = std::max(height, 0);
   CheckCap(width, height);
   *this = detail::BitmapAccess::Unfilled(width, height, format);
-  for (int y = 0; y < height_ && stride_ != 0; ++y) std::memset(row(y), 0xFF, 3 * std::size_t(width_));
+  for (int y = 0; y < height_ && stride_ != 0; ++y)
+    std::memset(row(y), 0xFF, 3 * std::size_t(width_));
 }
 
-void Bitmap::setWidth(int width) { resize(std::max(width, 0), height_); }
+void Bitmap::setWidth(int width) {
+  resize(std::max(width, 0), height_);
+}
 
-void Bitmap::setHeight(int height) { resize(width_, std::max(height, 0)); }
+void Bitmap::setHeight(int height) {
+  resize(width_, std::max(height, 0));
+}
 
 void Bitmap::resize(int width, int height) {
   if (width == width_ && height == height_) return;

@@ -23,9 +23,13 @@ constexpr std::uint64_t kMasksOffset = kFileHeaderSize + kInfoHeaderSize;
 
 enum Compression : std::uint32_t { kRgb = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3 };
 
-[[noreturn]] void Fail(const char* message) { throw ImageError(message); }
+[[noreturn]] void Fail(const char* message) {
+  throw ImageError(message);
+}
 
-std::uint16_t U16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
+std::uint16_t U16(const std::uint8_t* p) {
+  return static_cast<std::uint16_t>(p[0] | p[1] << 8);
+}
 std::uint32_t U32(const std::uint8_t* p) {
   return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
          std::uint32_t{p[3]} << 24;
@@ -83,12 +87,18 @@ class Channel {
 
 PixelFormat FormatOf(unsigned bitsPerPixel) {
   switch (bitsPerPixel) {
-    case 1: return PixelFormat::pf1bit;
-    case 4: return PixelFormat::pf4bit;
-    case 8: return PixelFormat::pf8bit;
-    case 16: return PixelFormat::pf16bit;
-    case 24: return PixelFormat::pf24bit;
-    default: return PixelFormat::pf32bit;
+    case 1:
+      return PixelFormat::pf1bit;
+    case 4:
+      return PixelFormat::pf4bit;
+    case 8:
+      return PixelFormat::pf8bit;
+    case 16:
+      return PixelFormat::pf16bit;
+    case 24:
+      return PixelFormat::pf24bit;
+    default:
+      return PixelFormat::pf32bit;
   }
 }
 
@@ -100,7 +110,7 @@ struct Layout {
   unsigned bitsPerPixel = 0;
   std::uint32_t compression = kRgb;
   std::uint64_t dataOffset = 0;
-  std::array<Bgr, 256> palette{};  // entries past the file's table stay black
+  std::array<Bgr, 256> palette{};        // entries past the file's table stay black
   std::array<std::uint32_t, 3> masks{};  // red, green, blue
 };
 
@@ -145,11 +155,20 @@ Layout ReadHeaders(std::span<const std::uint8_t> file, std::int64_t maxPixels) {
   const unsigned bpp = layout.bitsPerPixel;
   bool depthFits = false;
   switch (layout.compression) {
-    case kRgb: depthFits = bpp == 1 || bpp == 4 || bpp == 8 || bpp == 16 || bpp == 24 || bpp == 32; break;
-    case kRle8: depthFits = bpp == 8; break;
-    case kRle4: depthFits = bpp == 4; break;
-    case kBitFields: depthFits = bpp == 16 || bpp == 32; break;
-    default: break;
+    case kRgb:
+      depthFits = bpp == 1 || bpp == 4 || bpp == 8 || bpp == 16 || bpp == 24 || bpp == 32;
+      break;
+    case kRle8:
+      depthFits = bpp == 8;
+      break;
+    case kRle4:
+      depthFits = bpp == 4;
+      break;
+    case kBitFields:
+      depthFits = bpp == 16 || bpp == 32;
+      break;
+    default:
+      break;
   }
   if (!depthFits) Fail(kBitmapNotValidMessage);
   // Run-length data is laid out bottom-up only.
@@ -202,7 +221,8 @@ void DecodeRows(std::span<const std::uint8_t> file, const Layout& layout, Bitmap
     Fail(kStreamReadErrorMessage);
   }
   const Channel red(layout.masks[0]), green(layout.masks[1]), blue(layout.masks[2]);
-  const bool plain32 = bpp == 32 && layout.masks == std::array<std::uint32_t, 3>{0xFF0000, 0xFF00, 0xFF};
+  const bool plain32 =
+      bpp == 32 && layout.masks == std::array<std::uint32_t, 3>{0xFF0000, 0xFF00, 0xFF};
   const int w = static_cast<int>(width);
 
   for (std::uint64_t fileRow = 0; fileRow < height; ++fileRow) {
@@ -215,7 +235,8 @@ void DecodeRows(std::span<const std::uint8_t> file, const Layout& layout, Bitmap
         break;
       case 32:
         if (plain32) {
-          for (int x = 0; x < w; ++x) Put(dst + 3 * x, Bgr{src[4 * x], src[4 * x + 1], src[4 * x + 2]});
+          for (int x = 0; x < w; ++x)
+            Put(dst + 3 * x, Bgr{src[4 * x], src[4 * x + 1], src[4 * x + 2]});
           break;
         }
         for (int x = 0; x < w; ++x) {
@@ -260,7 +281,8 @@ void DecodeRunLength(std::span<const std::uint8_t> file, const Layout& layout, B
   std::int64_t x = 0;
   std::int64_t row = 0;  // counted from the bottom, as stored
   auto put = [&](std::int64_t column, std::uint8_t index) {
-    if (column < width) Put(out.row(static_cast<int>(height - 1 - row)) + 3 * column, layout.palette[index]);
+    if (column < width)
+      Put(out.row(static_cast<int>(height - 1 - row)) + 3 * column, layout.palette[index]);
   };
 
   while (row < height) {
@@ -296,8 +318,9 @@ void DecodeRunLength(std::span<const std::uint8_t> file, const Layout& layout, B
         const std::int64_t end = std::min<std::int64_t>(x + value, width);
         for (std::int64_t c = x; c < end; ++c) {
           const std::int64_t i = c - x;
-          const unsigned index = !fourBit ? bytes[pos + i]
-                                          : (i % 2 == 0 ? bytes[pos + i / 2] >> 4 : bytes[pos + i / 2] & 0x0F);
+          const unsigned index =
+              !fourBit ? bytes[pos + i]
+                       : (i % 2 == 0 ? bytes[pos + i / 2] >> 4 : bytes[pos + i / 2] & 0x0F);
           put(c, static_cast<std::uint8_t>(index));
         }
         x += value;
@@ -310,7 +333,9 @@ void DecodeRunLength(std::span<const std::uint8_t> file, const Layout& layout, B
 
 }  // namespace
 
-Bitmap DecodeBmp(std::span<const std::uint8_t> file) { return DecodeBmp(file, kMaxBitmapPixels); }
+Bitmap DecodeBmp(std::span<const std::uint8_t> file) {
+  return DecodeBmp(file, kMaxBitmapPixels);
+}
 
 Bitmap DecodeBmp(std::span<const std::uint8_t> file, std::int64_t maxPixels) {
   if (file.empty()) return Bitmap();
@@ -365,7 +390,8 @@ std::vector<std::uint8_t> EncodeBmp(const Bitmap& bitmap) {
   detail::AdviseHugePages(out.data(), out.capacity());
   out.insert(out.end(), headers.begin(), headers.end());
   // The raster's rows are BMP rows already, zero padding included.
-  for (int y = bitmap.height(); y-- > 0;) out.insert(out.end(), bitmap.row(y), bitmap.row(y) + stride);
+  for (int y = bitmap.height(); y-- > 0;)
+    out.insert(out.end(), bitmap.row(y), bitmap.row(y) + stride);
   return out;
 }
 

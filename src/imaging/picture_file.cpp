@@ -134,7 +134,8 @@ bool WriteBmp(int fd, const Bitmap& bitmap) {
   int count = 0;
   parts[count++] = {headers.data(), headers.size()};
   for (int y = bitmap.height(); y-- > 0;) {
-    parts[count++] = {const_cast<std::uint8_t*>(bitmap.row(y)), static_cast<std::size_t>(bitmap.stride())};
+    parts[count++] = {const_cast<std::uint8_t*>(bitmap.row(y)),
+                      static_cast<std::size_t>(bitmap.stride())};
     if (count == kBatch || y == 0) {
       if (!WriteAll(fd, parts, count)) return false;
       count = 0;

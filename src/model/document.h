@@ -5,59 +5,59 @@
 #include <string>
 
 #include "model/image_slot.h"
-#include "transform/pass_observer.h"
 #include "scene/read_scene.h"
 #include "scene/scene_parameters.h"
+#include "transform/pass_observer.h"
 
 namespace lustrowidy {
 
 class Document {
-public:
-    // Four white 320 x 240 pf24bit slots shown at 320 x 240, the initial texts, the sphere
-    // (RadioButton2) selected, and a SceneParameters with every number 0.
-    Document();
+ public:
+  // Four white 320 x 240 pf24bit slots shown at 320 x 240, the initial texts, the sphere
+  // (RadioButton2) selected, and a SceneParameters with every number 0.
+  Document();
 
-    ImageSlot& slotA1() { return a1_; }
-    ImageSlot& slotA2() { return a2_; }
-    ImageSlot& slotB1() { return b1_; }
-    ImageSlot& slotB2() { return b2_; }
-    const ImageSlot& slotA1() const { return a1_; }
-    const ImageSlot& slotA2() const { return a2_; }
-    const ImageSlot& slotB1() const { return b1_; }
-    const ImageSlot& slotB2() const { return b2_; }
+  ImageSlot& slotA1() { return a1_; }
+  ImageSlot& slotA2() { return a2_; }
+  ImageSlot& slotB1() { return b1_; }
+  ImageSlot& slotB2() { return b2_; }
+  const ImageSlot& slotA1() const { return a1_; }
+  const ImageSlot& slotA2() const { return a2_; }
+  const ImageSlot& slotB1() const { return b1_; }
+  const ImageSlot& slotB2() const { return b2_; }
 
-    SceneTexts& texts() { return texts_; }
-    const SceneTexts& texts() const { return texts_; }
-    MirrorSelection& mirrorSelection() { return selection_; }
-    const MirrorSelection& mirrorSelection() const { return selection_; }
-    // The values the last pass read (all 0 before the first pass).
-    const SceneParameters& sceneParameters() const { return scene_; }
+  SceneTexts& texts() { return texts_; }
+  const SceneTexts& texts() const { return texts_; }
+  MirrorSelection& mirrorSelection() { return selection_; }
+  const MirrorSelection& mirrorSelection() const { return selection_; }
+  // The values the last pass read (all 0 before the first pass).
+  const SceneParameters& sceneParameters() const { return scene_; }
 
-    // "Otworz A1": loads the file into A1 and gives A2, B1 and B2 its size. "Otworz B2": loads
-    // into B2 and gives A1, A2 and B1 its size. Slots keep their pixels where old and new size
-    // overlap. A failed load throws and changes nothing.
-    void OpenA1(const std::string& path);
-    void OpenB2(const std::string& path);
+  // "Otworz A1": loads the file into A1 and gives A2, B1 and B2 its size. "Otworz B2": loads
+  // into B2 and gives A1, A2 and B1 its size. Slots keep their pixels where old and new size
+  // overlap. A failed load throws and changes nothing.
+  void OpenA1(const std::string& path);
+  void OpenB2(const std::string& path);
 
-    // "Zapisz A2", "Zapisz B1", "Zapisz B2": a 24-bit BMP whatever the name; throws on failure.
-    void SaveA2(const std::string& path) const;
-    void SaveB1(const std::string& path) const;
-    void SaveB2(const std::string& path) const;
+  // "Zapisz A2", "Zapisz B1", "Zapisz B2": a 24-bit BMP whatever the name; throws on failure.
+  void SaveA2(const std::string& path) const;
+  void SaveB1(const std::string& path) const;
+  void SaveB2(const std::string& path) const;
 
-    // "Do lustrowidy", "Uzupelnij", "Sprawdz widok". Progress and per-pixel faults go to the
-    // observer; a fault outside a pixel's trace propagates and ends the command.
-    void Forward(PassObserver& observer);
-    void Fill(PassObserver& observer);
-    void CheckView(PassObserver& observer);
+  // "Do lustrowidy", "Uzupelnij", "Sprawdz widok". Progress and per-pixel faults go to the
+  // observer; a fault outside a pixel's trace propagates and ends the command.
+  void Forward(PassObserver& observer);
+  void Fill(PassObserver& observer);
+  void CheckView(PassObserver& observer);
 
-private:
-    ImageSlot a1_;
-    ImageSlot a2_;
-    ImageSlot b1_;
-    ImageSlot b2_;
-    SceneTexts texts_ = SceneTexts::Initial();
-    MirrorSelection selection_ = MirrorSelection::Initial();
-    SceneParameters scene_{};
+ private:
+  ImageSlot a1_;
+  ImageSlot a2_;
+  ImageSlot b1_;
+  ImageSlot b2_;
+  SceneTexts texts_ = SceneTexts::Initial();
+  MirrorSelection selection_ = MirrorSelection::Initial();
+  SceneParameters scene_{};
 };
 
 }  // namespace lustrowidy

@@ -6,9 +6,9 @@
 namespace lustrowidy {
 
 struct ImageSlot {
-    Bitmap bitmap;
-    int displayWidth = 0;   // the image control's Width, in pixels
-    int displayHeight = 0;  // the image control's Height, in pixels
+  Bitmap bitmap;
+  int displayWidth = 0;   // the image control's Width, in pixels
+  int displayHeight = 0;  // the image control's Height, in pixels
 };
 
 }  // namespace lustrowidy

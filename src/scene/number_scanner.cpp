@@ -11,7 +11,9 @@
 namespace lustrowidy {
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 // White space as the C locale knows it.
 bool IsSpace(char c) {
@@ -102,9 +104,9 @@ bool ScanFloat(std::string_view text, float& value, std::size_t& length) {
   // '+', so the sign is applied afterwards, which is exact.
   const std::string_view unsignedNumber = text.substr(mantissaBegin, pos - mantissaBegin);
   float magnitude = 0.0f;
-  const auto [end, error] = std::from_chars(
-      unsignedNumber.data(), unsignedNumber.data() + unsignedNumber.size(), magnitude,
-      std::chars_format::general);
+  const auto [end, error] =
+      std::from_chars(unsignedNumber.data(), unsignedNumber.data() + unsignedNumber.size(),
+                      magnitude, std::chars_format::general);
   if (error == std::errc::result_out_of_range) {
     // As strtof: infinity beyond the largest float, zero below half the smallest denormal.
     const long exponent =

@@ -45,7 +45,9 @@ inline ConeMirror ConeOf(const SceneParameters& p) {
   return {p.coneApex, p.coneTangent, p.coneUpper};
 }
 
-inline PlaneSurface PlaneOf(const SceneParameters& p) { return {p.planePoint, p.planeNormal}; }
+inline PlaneSurface PlaneOf(const SceneParameters& p) {
+  return {p.planePoint, p.planeNormal};
+}
 
 inline CameraBasis BasisOf(const SceneParameters& p) {
   return {p.basisRow0, p.basisRow1, p.basisRow2};

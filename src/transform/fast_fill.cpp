@@ -26,33 +26,31 @@ constexpr int kBlockRows = 128;
 // Table entries grouped by squared distance: entries first[r2] .. first[r2 + 1] - 1 (numbered
 // from 0) have d*d + c*c == r2, in table order.
 struct EntriesByDistance {
-    std::array<std::uint16_t, kReachSquared + 2> first{};
-    std::array<std::int8_t, kTableEntries> d{};
-    std::array<std::int8_t, kTableEntries> c{};
+  std::array<std::uint16_t, kReachSquared + 2> first{};
+  std::array<std::int8_t, kTableEntries> d{};
+  std::array<std::int8_t, kTableEntries> c{};
 };
 
-EntriesByDistance GroupEntries()
-{
-    EntriesByDistance groups;
-    std::array<int, kReachSquared + 2> count{};
-    for (int k = 0; k < kTableEntries; ++k) {
-        groups.d[k] = static_cast<std::int8_t>(FillOffsets[k][0] + 1);
-        groups.c[k] = static_cast<std::int8_t>(FillOffsets[k][1]);
-        ++count[groups.d[k] * groups.d[k] + groups.c[k] * groups.c[k]];
-    }
-    // The table is sorted by squared distance, so each group is one run of entries.
-    int start = 0;
-    for (int r2 = 0; r2 <= kReachSquared + 1; ++r2) {
-        groups.first[r2] = static_cast<std::uint16_t>(start);
-        if (r2 <= kReachSquared) start += count[r2];
-    }
-    return groups;
+EntriesByDistance GroupEntries() {
+  EntriesByDistance groups;
+  std::array<int, kReachSquared + 2> count{};
+  for (int k = 0; k < kTableEntries; ++k) {
+    groups.d[k] = static_cast<std::int8_t>(FillOffsets[k][0] + 1);
+    groups.c[k] = static_cast<std::int8_t>(FillOffsets[k][1]);
+    ++count[groups.d[k] * groups.d[k] + groups.c[k] * groups.c[k]];
+  }
+  // The table is sorted by squared distance, so each group is one run of entries.
+  int start = 0;
+  for (int r2 = 0; r2 <= kReachSquared + 1; ++r2) {
+    groups.first[r2] = static_cast<std::uint16_t>(start);
+    if (r2 <= kReachSquared) start += count[r2];
+  }
+  return groups;
 }
 
-const EntriesByDistance& Groups()
-{
-    static const EntriesByDistance groups = GroupEntries();
-    return groups;
+const EntriesByDistance& Groups() {
+  static const EntriesByDistance groups = GroupEntries();
+  return groups;
 }
 
 // squared[x] = the smallest dx*dx + columnSquared[x + dx] over -kReach <= dx <= kReach: the
@@ -61,27 +59,27 @@ const EntriesByDistance& Groups()
 // Plain loops that the compiler vectorises; compiled for several instruction sets and chosen
 // at run time.
 [[gnu::target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")]] void SmallestSquaredDistances(
-    const std::int16_t* columnSquared, std::int16_t* squared, int w)
-{
-    for (int x = 0; x < w; ++x) squared[x] = columnSquared[x];
-    for (int dx = 1; dx <= kReach; ++dx) {
-        const std::int16_t dxSquared = static_cast<std::int16_t>(dx * dx);
-        const std::int16_t* left = columnSquared - dx;
-        const std::int16_t* right = columnSquared + dx;
-        for (int x = 0; x < w; ++x) {
-            const std::int16_t nearer = std::min(left[x], right[x]);
-            squared[x] = std::min(squared[x], static_cast<std::int16_t>(nearer + dxSquared));
-        }
+    const std::int16_t* columnSquared, std::int16_t* squared, int w) {
+  for (int x = 0; x < w; ++x) squared[x] = columnSquared[x];
+  for (int dx = 1; dx <= kReach; ++dx) {
+    const std::int16_t dxSquared = static_cast<std::int16_t>(dx * dx);
+    const std::int16_t* left = columnSquared - dx;
+    const std::int16_t* right = columnSquared + dx;
+    for (int x = 0; x < w; ++x) {
+      const std::int16_t nearer = std::min(left[x], right[x]);
+      squared[x] = std::min(squared[x], static_cast<std::int16_t>(nearer + dxSquared));
     }
+  }
 }
 
-inline bool IsWhite(const std::uint8_t* p) { return (p[0] & p[1] & p[2]) == 0xFF; }
+inline bool IsWhite(const std::uint8_t* p) {
+  return (p[0] & p[1] & p[2]) == 0xFF;
+}
 
-inline void CopyPixel(std::uint8_t* to, const std::uint8_t* from)
-{
-    to[0] = from[0];
-    to[1] = from[1];
-    to[2] = from[2];
+inline void CopyPixel(std::uint8_t* to, const std::uint8_t* from) {
+  to[0] = from[0];
+  to[1] = from[1];
+  to[2] = from[2];
 }
 
 // What the search sees at a position: a painted pixel, an unpainted one, or a position outside
@@ -90,215 +88,218 @@ enum Probe : std::uint8_t { kPainted = 0, kUnpainted = 1, kOutside = 2 };
 
 // One thread's buffers, sized for one block of rows.
 struct Scratch {
-    // The block's rows and kReach rows above and below, each with kReach columns on either
-    // side: Probe values, so that a probe is one byte load with no bounds test.
-    std::vector<std::uint8_t> mask;
-    std::vector<std::int32_t> probeOffsets;   // 4 per table entry, for the mask's row length
-    std::vector<std::array<std::int8_t, 2>> probeSteps;  // the same probes as (dx, dy)
-    std::vector<std::uint8_t> column;         // running vertical distance of each column
-    std::vector<std::uint8_t> vertical;       // rows of the block: distance to the nearest
-                                              // painted pixel of the column, capped at kFar
-    std::vector<std::int16_t> columnSquared;  // the row's vertical distances squared, with
-                                              // kReach columns of kBeyond on either side
-    std::vector<std::int16_t> squared;        // smallest squared distance to a painted pixel
+  // The block's rows and kReach rows above and below, each with kReach columns on either
+  // side: Probe values, so that a probe is one byte load with no bounds test.
+  std::vector<std::uint8_t> mask;
+  std::vector<std::int32_t> probeOffsets;  // 4 per table entry, for the mask's row length
+  std::vector<std::array<std::int8_t, 2>> probeSteps;  // the same probes as (dx, dy)
+  std::vector<std::uint8_t> column;                    // running vertical distance of each column
+  std::vector<std::uint8_t> vertical;                  // rows of the block: distance to the nearest
+                                       // painted pixel of the column, capped at kFar
+  std::vector<std::int16_t> columnSquared;  // the row's vertical distances squared, with
+                                            // kReach columns of kBeyond on either side
+  std::vector<std::int16_t> squared;        // smallest squared distance to a painted pixel
 };
 
 class Filler {
-public:
-    Filler(const Bitmap& b1, Bitmap& b2)
-        : b1_(b1), b2_(b2), width_(b1.width()), height_(b1.height()), maskStride_(width_ + 2 * kReach)
-    {
+ public:
+  Filler(const Bitmap& b1, Bitmap& b2)
+      : b1_(b1),
+        b2_(b2),
+        width_(b1.width()),
+        height_(b1.height()),
+        maskStride_(width_ + 2 * kReach) {}
+
+  void FillBlock(int y0, int y1, Scratch& s) const {
+    const std::size_t w = static_cast<std::size_t>(width_);
+    const std::size_t stride = static_cast<std::size_t>(maskStride_);
+    const int top = y0 - kReach;  // image row of the mask's first row
+    const int maskRows = (y1 - y0) + 2 * kReach;
+    s.mask.resize(static_cast<std::size_t>(maskRows) * stride);
+    s.column.resize(w);
+    s.vertical.resize(static_cast<std::size_t>(y1 - y0) * w);
+    if (s.probeOffsets.empty()) {
+      const EntriesByDistance& groups = Groups();
+      for (int k = 0; k < kTableEntries; ++k) {
+        const int d = groups.d[k], c = groups.c[k];
+        const int probes[4][2] = {{d, c}, {-d, -c}, {-c, d}, {c, -d}};
+        for (const auto& probe : probes) {
+          s.probeOffsets.push_back(probe[1] * maskStride_ + probe[0]);
+          s.probeSteps.push_back(
+              {static_cast<std::int8_t>(probe[0]), static_cast<std::int8_t>(probe[1])});
+        }
+      }
     }
 
-    void FillBlock(int y0, int y1, Scratch& s) const
-    {
-        const std::size_t w = static_cast<std::size_t>(width_);
-        const std::size_t stride = static_cast<std::size_t>(maskStride_);
-        const int top = y0 - kReach;  // image row of the mask's first row
-        const int maskRows = (y1 - y0) + 2 * kReach;
-        s.mask.resize(static_cast<std::size_t>(maskRows) * stride);
-        s.column.resize(w);
-        s.vertical.resize(static_cast<std::size_t>(y1 - y0) * w);
-        if (s.probeOffsets.empty()) {
-            const EntriesByDistance& groups = Groups();
-            for (int k = 0; k < kTableEntries; ++k) {
-                const int d = groups.d[k], c = groups.c[k];
-                const int probes[4][2] = {{d, c}, {-d, -c}, {-c, d}, {c, -d}};
-                for (const auto& probe : probes) {
-                    s.probeOffsets.push_back(probe[1] * maskStride_ + probe[0]);
-                    s.probeSteps.push_back({static_cast<std::int8_t>(probe[0]), static_cast<std::int8_t>(probe[1])});
-                }
-            }
-        }
-
-        for (int m = 0; m < maskRows; ++m) {
-            std::uint8_t* out = &s.mask[static_cast<std::size_t>(m) * stride];
-            const int r = top + m;
-            if (r < 0 || r >= height_) {
-                std::memset(out, kOutside, stride);
-                continue;
-            }
-            std::memset(out, kOutside, kReach);
-            std::memset(out + kReach + w, kOutside, kReach);
-            const std::uint8_t* in = b1_.row(r);
-            for (std::size_t x = 0; x < w; ++x) out[kReach + x] = IsWhite(in + 3 * x) ? kUnpainted : kPainted;
-        }
-
-        // Distance to the nearest painted pixel at or above, then at or below, capped at kFar.
-        const int ya = std::max(0, top);
-        const int yb = std::min(height_, y1 + kReach);
-        std::fill(s.column.begin(), s.column.end(), kFar);
-        for (int r = ya; r < y1; ++r) {
-            RunColumns(MaskRow(s, r - top), s.column.data(), w);
-            if (r >= y0) std::copy_n(s.column.data(), w, &s.vertical[static_cast<std::size_t>(r - y0) * w]);
-        }
-        std::fill(s.column.begin(), s.column.end(), kFar);
-        for (int r = yb - 1; r >= y0; --r) {
-            RunColumns(MaskRow(s, r - top), s.column.data(), w);
-            if (r < y1) {
-                std::uint8_t* g = &s.vertical[static_cast<std::size_t>(r - y0) * w];
-                for (std::size_t x = 0; x < w; ++x) g[x] = std::min(g[x], s.column[x]);
-            }
-        }
-        for (int y = y0; y < y1; ++y) {
-            FillRow(y, &s.vertical[static_cast<std::size_t>(y - y0) * w], MaskRow(s, y - top), s);
-        }
+    for (int m = 0; m < maskRows; ++m) {
+      std::uint8_t* out = &s.mask[static_cast<std::size_t>(m) * stride];
+      const int r = top + m;
+      if (r < 0 || r >= height_) {
+        std::memset(out, kOutside, stride);
+        continue;
+      }
+      std::memset(out, kOutside, kReach);
+      std::memset(out + kReach + w, kOutside, kReach);
+      const std::uint8_t* in = b1_.row(r);
+      for (std::size_t x = 0; x < w; ++x)
+        out[kReach + x] = IsWhite(in + 3 * x) ? kUnpainted : kPainted;
     }
 
-private:
-    // The Probe value of column 0 of mask row m.
-    const std::uint8_t* MaskRow(const Scratch& s, int m) const
-    {
-        return &s.mask[static_cast<std::size_t>(m) * static_cast<std::size_t>(maskStride_) + kReach];
+    // Distance to the nearest painted pixel at or above, then at or below, capped at kFar.
+    const int ya = std::max(0, top);
+    const int yb = std::min(height_, y1 + kReach);
+    std::fill(s.column.begin(), s.column.end(), kFar);
+    for (int r = ya; r < y1; ++r) {
+      RunColumns(MaskRow(s, r - top), s.column.data(), w);
+      if (r >= y0)
+        std::copy_n(s.column.data(), w, &s.vertical[static_cast<std::size_t>(r - y0) * w]);
     }
-
-    // One more row of the running vertical distance: 0 on a painted pixel, else one more.
-    static void RunColumns(const std::uint8_t* mask, std::uint8_t* column, std::size_t w)
-    {
-        for (std::size_t x = 0; x < w; ++x) {
-            const std::uint8_t next = column[x] + (column[x] < kFar ? 1 : 0);
-            column[x] = mask[x] == kPainted ? 0 : next;
-        }
+    std::fill(s.column.begin(), s.column.end(), kFar);
+    for (int r = yb - 1; r >= y0; --r) {
+      RunColumns(MaskRow(s, r - top), s.column.data(), w);
+      if (r < y1) {
+        std::uint8_t* g = &s.vertical[static_cast<std::size_t>(r - y0) * w];
+        for (std::size_t x = 0; x < w; ++x) g[x] = std::min(g[x], s.column[x]);
+      }
     }
-
-    void FillRow(int y, const std::uint8_t* g, const std::uint8_t* mask, Scratch& s) const
-    {
-        const int w = width_;
-        const std::uint8_t* in = b1_.row(y);
-        std::uint8_t* out = b2_.row(y);
-        const int distanceToBorderY = std::min(y + 1, height_ - y);
-
-        s.columnSquared.assign(static_cast<std::size_t>(w) + 2 * kReach, kBeyond);
-        s.squared.resize(static_cast<std::size_t>(w));
-        std::int16_t* columnSquared = s.columnSquared.data() + kReach;
-        bool anyInReach = false;
-        for (int x = 0; x < w; ++x) {
-            if (g[x] < kFar) {
-                columnSquared[x] = static_cast<std::int16_t>(g[x] * g[x]);
-                anyInReach = true;
-            }
-        }
-        if (!anyInReach) {
-            // Nothing painted within reach of any pixel of the row, and no pixel of the row is
-            // painted: the border alone decides. A probe outside comes within reach exactly
-            // when the nearest border is at most kReach away, and then writes black.
-            const std::size_t rowBytes = 3 * static_cast<std::size_t>(w);
-            if (distanceToBorderY <= kReach || w <= 2 * kReach) {
-                std::memset(out, 0, rowBytes);
-            } else {
-                constexpr std::size_t kEdgeBytes = 3 * kReach;
-                std::memset(out, 0, kEdgeBytes);
-                std::memset(out + rowBytes - kEdgeBytes, 0, kEdgeBytes);
-            }
-            return;
-        }
-        SmallestSquaredDistances(columnSquared, s.squared.data(), w);
-
-        const std::int16_t* squared = s.squared.data();
-        const EntriesByDistance& groups = Groups();
-        for (int x = 0; x < w; ++x) {
-            if (g[x] == 0) {  // painted: copied unchanged
-                CopyPixel(out + 3 * x, in + 3 * x);
-                continue;
-            }
-            const int border = std::min({x + 1, w - x, distanceToBorderY});
-            const int best = std::min<int>(squared[x], border <= kReach ? border * border : kBeyond);
-            if (best > kReachSquared) continue;  // no candidate in reach: B2 keeps its value
-
-            // Every entry at this squared distance, in table order, each with its four probes
-            // in order; the first painted or outside position decides. None decides only when
-            // the one candidate at this distance is a left-out offset: B2 keeps its value.
-            const std::uint8_t* here = mask + x;
-            const std::int32_t* offsets = &s.probeOffsets[4 * static_cast<std::size_t>(groups.first[best])];
-            const std::int32_t* end = &s.probeOffsets[4 * static_cast<std::size_t>(groups.first[best + 1])];
-            for (; offsets != end; ++offsets) {
-                const std::uint8_t probe = here[*offsets];
-                if (probe == kUnpainted) continue;
-                if (probe == kOutside) {
-                    out[3 * x] = out[3 * x + 1] = out[3 * x + 2] = 0;  // OutsideColor stores black
-                } else {
-                    const auto& step = s.probeSteps[static_cast<std::size_t>(offsets - s.probeOffsets.data())];
-                    const int dx = step[0], dy = step[1];
-                    CopyPixel(out + 3 * x, b1_.row(y + dy) + 3 * static_cast<std::size_t>(x + dx));
-                }
-                break;
-            }
-        }
+    for (int y = y0; y < y1; ++y) {
+      FillRow(y, &s.vertical[static_cast<std::size_t>(y - y0) * w], MaskRow(s, y - top), s);
     }
+  }
 
-    const Bitmap& b1_;
-    Bitmap& b2_;
-    int width_;
-    int height_;
-    int maskStride_;
+ private:
+  // The Probe value of column 0 of mask row m.
+  const std::uint8_t* MaskRow(const Scratch& s, int m) const {
+    return &s.mask[static_cast<std::size_t>(m) * static_cast<std::size_t>(maskStride_) + kReach];
+  }
+
+  // One more row of the running vertical distance: 0 on a painted pixel, else one more.
+  static void RunColumns(const std::uint8_t* mask, std::uint8_t* column, std::size_t w) {
+    for (std::size_t x = 0; x < w; ++x) {
+      const std::uint8_t next = column[x] + (column[x] < kFar ? 1 : 0);
+      column[x] = mask[x] == kPainted ? 0 : next;
+    }
+  }
+
+  void FillRow(int y, const std::uint8_t* g, const std::uint8_t* mask, Scratch& s) const {
+    const int w = width_;
+    const std::uint8_t* in = b1_.row(y);
+    std::uint8_t* out = b2_.row(y);
+    const int distanceToBorderY = std::min(y + 1, height_ - y);
+
+    s.columnSquared.assign(static_cast<std::size_t>(w) + 2 * kReach, kBeyond);
+    s.squared.resize(static_cast<std::size_t>(w));
+    std::int16_t* columnSquared = s.columnSquared.data() + kReach;
+    bool anyInReach = false;
+    for (int x = 0; x < w; ++x) {
+      if (g[x] < kFar) {
+        columnSquared[x] = static_cast<std::int16_t>(g[x] * g[x]);
+        anyInReach = true;
+      }
+    }
+    if (!anyInReach) {
+      // Nothing painted within reach of any pixel of the row, and no pixel of the row is
+      // painted: the border alone decides. A probe outside comes within reach exactly
+      // when the nearest border is at most kReach away, and then writes black.
+      const std::size_t rowBytes = 3 * static_cast<std::size_t>(w);
+      if (distanceToBorderY <= kReach || w <= 2 * kReach) {
+        std::memset(out, 0, rowBytes);
+      } else {
+        constexpr std::size_t kEdgeBytes = 3 * kReach;
+        std::memset(out, 0, kEdgeBytes);
+        std::memset(out + rowBytes - kEdgeBytes, 0, kEdgeBytes);
+      }
+      return;
+    }
+    SmallestSquaredDistances(columnSquared, s.squared.data(), w);
+
+    const std::int16_t* squared = s.squared.data();
+    const EntriesByDistance& groups = Groups();
+    for (int x = 0; x < w; ++x) {
+      if (g[x] == 0) {  // painted: copied unchanged
+        CopyPixel(out + 3 * x, in + 3 * x);
+        continue;
+      }
+      const int border = std::min({x + 1, w - x, distanceToBorderY});
+      const int best = std::min<int>(squared[x], border <= kReach ? border * border : kBeyond);
+      if (best > kReachSquared) continue;  // no candidate in reach: B2 keeps its value
+
+      // Every entry at this squared distance, in table order, each with its four probes
+      // in order; the first painted or outside position decides. None decides only when
+      // the one candidate at this distance is a left-out offset: B2 keeps its value.
+      const std::uint8_t* here = mask + x;
+      const std::int32_t* offsets =
+          &s.probeOffsets[4 * static_cast<std::size_t>(groups.first[best])];
+      const std::int32_t* end =
+          &s.probeOffsets[4 * static_cast<std::size_t>(groups.first[best + 1])];
+      for (; offsets != end; ++offsets) {
+        const std::uint8_t probe = here[*offsets];
+        if (probe == kUnpainted) continue;
+        if (probe == kOutside) {
+          out[3 * x] = out[3 * x + 1] = out[3 * x + 2] = 0;  // OutsideColor stores black
+        } else {
+          const auto& step =
+              s.probeSteps[static_cast<std::size_t>(offsets - s.probeOffsets.data())];
+          const int dx = step[0], dy = step[1];
+          CopyPixel(out + 3 * x, b1_.row(y + dy) + 3 * static_cast<std::size_t>(x + dx));
+        }
+        break;
+      }
+    }
+  }
+
+  const Bitmap& b1_;
+  Bitmap& b2_;
+  int width_;
+  int height_;
+  int maskStride_;
 };
 
 }  // namespace
 
-void FillGaps(const Bitmap& a1, const Bitmap& b1, Bitmap& b2, PassObserver& observer)
-{
-    const int width = a1.width();
-    const int height = a1.height();
-    const bool sameSize = b1.width() == width && b1.height() == height && b2.width() == width &&
-                          b2.height() == height;
-    if (!sameSize || &b1 == &b2 || width == 0 || height == 0) {
-        FillGapsReference(a1, b1, b2, observer);
-        return;
-    }
-    observer.progressStart(height);
+void FillGaps(const Bitmap& a1, const Bitmap& b1, Bitmap& b2, PassObserver& observer) {
+  const int width = a1.width();
+  const int height = a1.height();
+  const bool sameSize =
+      b1.width() == width && b1.height() == height && b2.width() == width && b2.height() == height;
+  if (!sameSize || &b1 == &b2 || width == 0 || height == 0) {
+    FillGapsReference(a1, b1, b2, observer);
+    return;
+  }
+  observer.progressStart(height);
 
-    const Filler filler(b1, b2);
-    const int blocks = (height + kBlockRows - 1) / kBlockRows;
-    const int threads = std::min(PassThreadCount(), blocks);
-    std::atomic<int> nextBlock{0};
-    std::atomic<int> rowsDone{0};
-    std::atomic<bool> stop{false};
-    int rowsReported = 0;
+  const Filler filler(b1, b2);
+  const int blocks = (height + kBlockRows - 1) / kBlockRows;
+  const int threads = std::min(PassThreadCount(), blocks);
+  std::atomic<int> nextBlock{0};
+  std::atomic<int> rowsDone{0};
+  std::atomic<bool> stop{false};
+  int rowsReported = 0;
 
-    RunOnThreads(threads, [&](int thread) {
-        Scratch scratch;
-        for (;;) {
-            if (stop.load(std::memory_order_relaxed)) return;
-            const int block = nextBlock.fetch_add(1, std::memory_order_relaxed);
-            if (block >= blocks) break;
-            const int y0 = block * kBlockRows;
-            const int y1 = std::min(height, y0 + kBlockRows);
-            filler.FillBlock(y0, y1, scratch);
-            rowsDone.fetch_add(y1 - y0, std::memory_order_relaxed);
-            if (thread == 0) {
-                try {
-                    // The bar moves as rows are finished, from the calling thread only.
-                    for (const int done = rowsDone.load(); rowsReported < done; ++rowsReported) {
-                        observer.progressStep();
-                    }
-                } catch (...) {
-                    stop = true;
-                    throw;
-                }
-            }
+  RunOnThreads(threads, [&](int thread) {
+    Scratch scratch;
+    for (;;) {
+      if (stop.load(std::memory_order_relaxed)) return;
+      const int block = nextBlock.fetch_add(1, std::memory_order_relaxed);
+      if (block >= blocks) break;
+      const int y0 = block * kBlockRows;
+      const int y1 = std::min(height, y0 + kBlockRows);
+      filler.FillBlock(y0, y1, scratch);
+      rowsDone.fetch_add(y1 - y0, std::memory_order_relaxed);
+      if (thread == 0) {
+        try {
+          // The bar moves as rows are finished, from the calling thread only.
+          for (const int done = rowsDone.load(); rowsReported < done; ++rowsReported) {
+            observer.progressStep();
+          }
+        } catch (...) {
+          stop = true;
+          throw;
         }
-    });
-    for (; rowsReported < height; ++rowsReported) observer.progressStep();
+      }
+    }
+  });
+  for (; rowsReported < height; ++rowsReported) observer.progressStep();
 }
 
 }  // namespace lustrowidy

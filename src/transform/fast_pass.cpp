@@ -25,453 +25,449 @@ constexpr int kRingSlots = 8;            // blocks traced ahead of the commit, a
 
 // What the colour rule takes from a completed trace.
 struct Outcome {
-    std::uint8_t status = kTraceBlack;
-    std::int32_t px = 0;
-    std::int32_t py = 0;
+  std::uint8_t status = kTraceBlack;
+  std::int32_t px = 0;
+  std::int32_t py = 0;
 };
 // The pass's result before any trace has completed is the miss (0, 0, -1): black.
 constexpr Outcome kNoTraceYet{kTraceBlack, 0, 0};
 
 struct PixelFault {
-    int index;  // within the block
-    FaultKind kind;
+  int index;  // within the block
+  FaultKind kind;
 };
 
 // One block of pixels first .. first + count - 1 in row-major order, as traced, waiting to be
 // committed to the pictures.
 struct Block {
-    std::int64_t first = 0;
-    int count = 0;
-    std::vector<std::uint8_t> colours;  // A2's bytes for each pixel (blue, green, red)
-    std::vector<std::int32_t> targets;  // forward: byte offset of the plane pixel in B1 and B2,
-                                        // -1 for a miss or a pixel outside them
-    std::vector<PixelFault> faults;     // faults of the guarded step, in pixel order
-    int unresolved = 0;         // pixels 0 .. unresolved - 1 faulted before any trace of the
-                                // block completed: their colour needs the block before
-    bool hasOutcome = false;    // last: the block's last completed trace
-    Outcome last;
-    bool ends = false;          // a fault outside the guarded step at pixel endAt ends the pass
-    int endAt = 0;
-    FaultKind endKind = FaultKind::InvalidOperation;
+  std::int64_t first = 0;
+  int count = 0;
+  std::vector<std::uint8_t> colours;  // A2's bytes for each pixel (blue, green, red)
+  std::vector<std::int32_t> targets;  // forward: byte offset of the plane pixel in B1 and B2,
+                                      // -1 for a miss or a pixel outside them
+  std::vector<PixelFault> faults;     // faults of the guarded step, in pixel order
+  int unresolved = 0;                 // pixels 0 .. unresolved - 1 faulted before any trace of the
+                                      // block completed: their colour needs the block before
+  bool hasOutcome = false;            // last: the block's last completed trace
+  Outcome last;
+  bool ends = false;  // a fault outside the guarded step at pixel endAt ends the pass
+  int endAt = 0;
+  FaultKind endKind = FaultKind::InvalidOperation;
 };
 
 // The scene as both the kernels and the checked tracers take it, built once per pass.
 struct PassSetup {
-    KernelScene kernel;
-    CameraBasis basis;
-    PlaneSurface plane;
-    SphereMirror sphere;
-    CylinderMirror cylinder;
-    ConeMirror cone;
-    Vector3 origin;
-    std::int32_t mirrorKind = mkSphere;
-    double cameraScale = 0.0;
-    double planeScale = 0.0;
-    double halfWidth = 0.0;
-    double halfHeight = 0.0;
+  KernelScene kernel;
+  CameraBasis basis;
+  PlaneSurface plane;
+  SphereMirror sphere;
+  CylinderMirror cylinder;
+  ConeMirror cone;
+  Vector3 origin;
+  std::int32_t mirrorKind = mkSphere;
+  double cameraScale = 0.0;
+  double planeScale = 0.0;
+  double halfWidth = 0.0;
+  double halfHeight = 0.0;
 };
 
 // The scene as the checked tracers take it, and as the kernels take it. Throws
 // FloatingPointFault when a constant of the kernels faults.
-PassSetup BuildSetup(const SceneParameters& scene, int width, int height)
-{
-    PassSetup s;
-    s.kernel = MakeKernelScene(scene, width, height);
-    s.basis = BasisOf(scene);
-    s.plane = PlaneOf(scene);
-    s.sphere = SphereOf(scene);
-    s.cylinder = CylinderOf(scene);
-    s.cone = ConeOf(scene);
-    s.cone.upper = scene.mirrorKind == mkConeV;
-    s.origin = scene.cameraOrigin;
-    s.mirrorKind = scene.mirrorKind;
-    s.cameraScale = scene.cameraScale;
-    s.planeScale = scene.planeScale;
-    s.halfWidth = static_cast<double>(width / 2);
-    s.halfHeight = static_cast<double>(height / 2);
-    return s;
+PassSetup BuildSetup(const SceneParameters& scene, int width, int height) {
+  PassSetup s;
+  s.kernel = MakeKernelScene(scene, width, height);
+  s.basis = BasisOf(scene);
+  s.plane = PlaneOf(scene);
+  s.sphere = SphereOf(scene);
+  s.cylinder = CylinderOf(scene);
+  s.cone = ConeOf(scene);
+  s.cone.upper = scene.mirrorKind == mkConeV;
+  s.origin = scene.cameraOrigin;
+  s.mirrorKind = scene.mirrorKind;
+  s.cameraScale = scene.cameraScale;
+  s.planeScale = scene.planeScale;
+  s.halfWidth = static_cast<double>(width / 2);
+  s.halfHeight = static_cast<double>(height / 2);
+  return s;
 }
 
 // The guarded step of one pixel through the checked tracers (may throw FloatingPointFault).
-TraceResult TraceChecked(const PassSetup& s, double x, double y)
-{
-    const Vector3 direction = CameraToWorld(s.basis, Normalized(MakeVector(x, y, 3.0)));
-    switch (s.mirrorKind) {
+TraceResult TraceChecked(const PassSetup& s, double x, double y) {
+  const Vector3 direction = CameraToWorld(s.basis, Normalized(MakeVector(x, y, 3.0)));
+  switch (s.mirrorKind) {
     case mkConeV:
     case mkConeA:
-        return TraceCone(s.cone, s.plane, s.origin, direction);
+      return TraceCone(s.cone, s.plane, s.origin, direction);
     case mkCylinder:
-        return TraceCylinder(s.cylinder, s.plane, s.origin, direction);
+      return TraceCylinder(s.cylinder, s.plane, s.origin, direction);
     default:
-        return TraceSphere(s.sphere, s.plane, s.origin, direction);
-    }
+      return TraceSphere(s.sphere, s.plane, s.origin, direction);
+  }
 }
 
 class FastPass {
-public:
-    FastPass(bool forward, const PassSetup& setup, const Bitmap& a1, Bitmap& a2, Bitmap& b1, Bitmap& b2,
-             PassObserver& observer)
-        : forward_(forward), setup_(setup), a1_(a1), a2_(a2), b1_(b1), b2_(b2), observer_(observer),
-          width_(a1.width()), height_(a1.height()), kernel_(SelectTraceKernel())
-    {
-    }
+ public:
+  FastPass(bool forward, const PassSetup& setup, const Bitmap& a1, Bitmap& a2, Bitmap& b1,
+           Bitmap& b2, PassObserver& observer)
+      : forward_(forward),
+        setup_(setup),
+        a1_(a1),
+        a2_(a2),
+        b1_(b1),
+        b2_(b2),
+        observer_(observer),
+        width_(a1.width()),
+        height_(a1.height()),
+        kernel_(SelectTraceKernel()) {}
 
-    void Run()
-    {
-        const std::int64_t pixels = std::int64_t{width_} * height_;
-        blockCount_ = static_cast<int>((pixels + kBlockPixels - 1) / kBlockPixels);
-        for (Block& block : ring_) {  // allocated here, so the tracing threads never allocate
-            block.colours.reserve(3 * kBlockPixels);
-            block.targets.reserve(kBlockPixels);
-            block.faults.reserve(kBlockPixels);
+  void Run() {
+    const std::int64_t pixels = std::int64_t{width_} * height_;
+    blockCount_ = static_cast<int>((pixels + kBlockPixels - 1) / kBlockPixels);
+    for (Block& block : ring_) {  // allocated here, so the tracing threads never allocate
+      block.colours.reserve(3 * kBlockPixels);
+      block.targets.reserve(kBlockPixels);
+      block.faults.reserve(kBlockPixels);
+    }
+    const int threads = std::min(PassThreadCount(), blockCount_);
+    RunOnThreads(threads, [this](int thread) {
+      if (thread == 0) {
+        try {
+          Lead();
+        } catch (...) {
+          Abort();
+          throw;
         }
-        const int threads = std::min(PassThreadCount(), blockCount_);
-        RunOnThreads(threads, [this](int thread) {
-            if (thread == 0) {
-                try {
-                    Lead();
-                } catch (...) {
-                    Abort();
-                    throw;
-                }
-            } else {
-                Help();
-            }
-        });
-    }
+      } else {
+        Help();
+      }
+    });
+  }
 
-private:
-    // The calling thread: commits blocks in order, tracing whenever the next one is not ready.
-    void Lead()
-    {
-        Outcome carry = kNoTraceYet;
-        std::unique_lock lock(mutex_);
-        while (committed_ < blockCount_) {
-            Block& next = ring_[committed_ % kRingSlots];
-            if (ready_[committed_ % kRingSlots] == committed_) {
-                lock.unlock();
-                Commit(next, carry);
-                lock.lock();
-                ready_[committed_ % kRingSlots] = -1;
-                ++committed_;
-                changed_.notify_all();
-            } else if (nextToTrace_ < blockCount_ && nextToTrace_ < committed_ + kRingSlots) {
-                TraceClaimed(lock);
-            } else {
-                changed_.wait(lock);
-            }
-        }
-    }
-
-    // Every other thread: traces blocks ahead of the commit until all are traced or the pass
-    // has ended.
-    void Help()
-    {
-        std::unique_lock lock(mutex_);
-        for (;;) {
-            changed_.wait(lock, [this] {
-                return aborted_ || nextToTrace_ >= blockCount_ || nextToTrace_ < committed_ + kRingSlots;
-            });
-            if (aborted_ || nextToTrace_ >= blockCount_) return;
-            TraceClaimed(lock);
-        }
-    }
-
-    // Claims the next block to trace, traces it unlocked, and marks it ready.
-    void TraceClaimed(std::unique_lock<std::mutex>& lock)
-    {
-        const int index = nextToTrace_++;
-        Block& block = ring_[index % kRingSlots];
+ private:
+  // The calling thread: commits blocks in order, tracing whenever the next one is not ready.
+  void Lead() {
+    Outcome carry = kNoTraceYet;
+    std::unique_lock lock(mutex_);
+    while (committed_ < blockCount_) {
+      Block& next = ring_[committed_ % kRingSlots];
+      if (ready_[committed_ % kRingSlots] == committed_) {
         lock.unlock();
-        TraceBlock(block, std::int64_t{index} * kBlockPixels);
+        Commit(next, carry);
         lock.lock();
-        ready_[index % kRingSlots] = index;
+        ready_[committed_ % kRingSlots] = -1;
+        ++committed_;
         changed_.notify_all();
+      } else if (nextToTrace_ < blockCount_ && nextToTrace_ < committed_ + kRingSlots) {
+        TraceClaimed(lock);
+      } else {
+        changed_.wait(lock);
+      }
     }
+  }
 
-    void Abort()
-    {
-        const std::lock_guard lock(mutex_);
-        aborted_ = true;
-        changed_.notify_all();
+  // Every other thread: traces blocks ahead of the commit until all are traced or the pass
+  // has ended.
+  void Help() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      changed_.wait(lock, [this] {
+        return aborted_ || nextToTrace_ >= blockCount_ || nextToTrace_ < committed_ + kRingSlots;
+      });
+      if (aborted_ || nextToTrace_ >= blockCount_) return;
+      TraceClaimed(lock);
     }
+  }
 
-    void TraceBlock(Block& block, std::int64_t first) const
-    {
-        const std::int64_t pixels = std::int64_t{width_} * height_;
-        block.first = first;
-        block.count = static_cast<int>(std::min<std::int64_t>(kBlockPixels, pixels - first));
-        block.colours.resize(3 * static_cast<std::size_t>(block.count));
-        block.targets.resize(static_cast<std::size_t>(block.count));
-        block.faults.clear();
-        block.unresolved = 0;
-        block.hasOutcome = false;
-        block.ends = false;
+  // Claims the next block to trace, traces it unlocked, and marks it ready.
+  void TraceClaimed(std::unique_lock<std::mutex>& lock) {
+    const int index = nextToTrace_++;
+    Block& block = ring_[index % kRingSlots];
+    lock.unlock();
+    TraceBlock(block, std::int64_t{index} * kBlockPixels);
+    lock.lock();
+    ready_[index % kRingSlots] = index;
+    changed_.notify_all();
+  }
 
-        std::uint8_t status[kKernelRun];
-        std::int32_t px[kKernelRun], py[kKernelRun];
-        for (int k = 0; k < block.count;) {
-            const std::int64_t p = first + k;
-            const int i = static_cast<int>(p / width_);
-            const int j0 = static_cast<int>(p % width_);
-            const int segment = std::min(block.count - k, width_ - j0);
-            // cameraScale is neither 0 nor NaN here, so the row's component cannot fault.
-            const double y = PixelVectorY(i, height_, setup_.cameraScale);
-            for (int done = 0; done < segment;) {
-                const int run = std::min(kKernelRun, segment - done);
-                const int j = j0 + done;
-                if (kernel_(setup_.kernel, y, j, run, status, px, py)) {
-                    PaintRun(block, k + done, i, j, run, status, px, py);
-                } else if (!TraceRunChecked(block, k + done, i, j, run, y)) {
-                    return;  // a fault outside the guarded step: the pass ends there
-                }
-                done += run;
-            }
-            k += segment;
+  void Abort() {
+    const std::lock_guard lock(mutex_);
+    aborted_ = true;
+    changed_.notify_all();
+  }
+
+  void TraceBlock(Block& block, std::int64_t first) const {
+    const std::int64_t pixels = std::int64_t{width_} * height_;
+    block.first = first;
+    block.count = static_cast<int>(std::min<std::int64_t>(kBlockPixels, pixels - first));
+    block.colours.resize(3 * static_cast<std::size_t>(block.count));
+    block.targets.resize(static_cast<std::size_t>(block.count));
+    block.faults.clear();
+    block.unresolved = 0;
+    block.hasOutcome = false;
+    block.ends = false;
+
+    std::uint8_t status[kKernelRun];
+    std::int32_t px[kKernelRun], py[kKernelRun];
+    for (int k = 0; k < block.count;) {
+      const std::int64_t p = first + k;
+      const int i = static_cast<int>(p / width_);
+      const int j0 = static_cast<int>(p % width_);
+      const int segment = std::min(block.count - k, width_ - j0);
+      // cameraScale is neither 0 nor NaN here, so the row's component cannot fault.
+      const double y = PixelVectorY(i, height_, setup_.cameraScale);
+      for (int done = 0; done < segment;) {
+        const int run = std::min(kKernelRun, segment - done);
+        const int j = j0 + done;
+        if (kernel_(setup_.kernel, y, j, run, status, px, py)) {
+          PaintRun(block, k + done, i, j, run, status, px, py);
+        } else if (!TraceRunChecked(block, k + done, i, j, run, y)) {
+          return;  // a fault outside the guarded step: the pass ends there
         }
+        done += run;
+      }
+      k += segment;
     }
+  }
 
-    // The run again, pixel by pixel, through the checked tracers: faults are found and
-    // reported for their pixel, whose colour rule takes the last completed trace. Returns
-    // false when the colour rule itself faults (outside the guarded step).
-    bool TraceRunChecked(Block& block, int k, int i, int j, int run, double y) const
-    {
-        for (int r = 0; r < run; ++r) {
-            const double x = PixelVectorX(j + r, width_, setup_.cameraScale);
-            TraceResult result;
-            try {
-                result = TraceChecked(setup_, x, y);
-            } catch (const FloatingPointFault& fault) {
-                block.faults.push_back({k + r, fault.kind()});
-                if (block.hasOutcome) {
-                    Emit(block, k + r, i, j + r, block.last);
-                } else {
-                    block.unresolved = k + r + 1;
-                }
-                continue;
-            }
-            Outcome outcome;
-            if (IsMiss(result)) {
-                outcome.status = result.y > 0.0 ? kTraceNavy : kTraceBlack;
-            } else {
-                try {
-                    outcome.status = kTraceHit;
-                    outcome.px = PixelCoordinate(CheckedAdd(CheckedMul(setup_.planeScale, result.x), setup_.halfWidth));
-                    outcome.py = PixelCoordinate(CheckedAdd(CheckedMul(setup_.planeScale, result.y), setup_.halfHeight));
-                } catch (const FloatingPointFault& fault) {
-                    block.ends = true;
-                    block.endAt = k + r;
-                    block.endKind = fault.kind();
-                    return false;
-                }
-            }
-            Emit(block, k + r, i, j + r, outcome);
-        }
-        return true;
-    }
-
-    // The colour rule of a run of completed traces, pixels k .. k + run - 1 (columns j .. of row
-    // i): the same as Emit for each, without the per-pixel bookkeeping.
-    void PaintRun(Block& block, int k, int i, int j, int run, const std::uint8_t* status, const std::int32_t* px,
-                  const std::int32_t* py) const
-    {
-        std::uint8_t* colour = &block.colours[3 * static_cast<std::size_t>(k)];
-        std::int32_t* target = &block.targets[static_cast<std::size_t>(k)];
-        const std::uint8_t* source = a1_.row(i) + 3 * static_cast<std::size_t>(j);
-        const int stride = forward_ ? b1_.stride() : b2_.stride();
-        const unsigned planeWidth = static_cast<unsigned>(forward_ ? width_ : b2_.width());
-        const unsigned planeHeight = static_cast<unsigned>(forward_ ? height_ : b2_.height());
-        for (int r = 0; r < run; ++r, colour += 3, source += 3) {
-            target[r] = -1;
-            if (status[r] != kTraceHit) {
-                colour[0] = status[r] == kTraceNavy ? 0x80 : 0;  // navy 0x800000 is blue 0x80
-                colour[1] = colour[2] = 0;
-                continue;
-            }
-            const bool inside = static_cast<unsigned>(px[r]) < planeWidth && static_cast<unsigned>(py[r]) < planeHeight;
-            if (forward_) {
-                if ((source[0] & source[1] & source[2]) == 0xFF) {
-                    colour[0] = colour[1] = colour[2] = 0xFE;
-                } else {
-                    colour[0] = source[0];
-                    colour[1] = source[1];
-                    colour[2] = source[2];
-                }
-                if (inside) target[r] = py[r] * stride + 3 * px[r];
-            } else if (inside) {
-                const std::uint8_t* seen = b2_.row(py[r]) + 3 * static_cast<std::size_t>(px[r]);
-                colour[0] = seen[0];
-                colour[1] = seen[1];
-                colour[2] = seen[2];
-            } else {
-                colour[0] = colour[1] = colour[2] = 0;  // OutsideColor paints black
-            }
-        }
-        block.last = Outcome{status[run - 1], px[run - 1], py[run - 1]};
-        block.hasOutcome = true;
-    }
-
-    // The colour rule of pixel k (column j, row i) of the block, into the block's buffers.
-    void Emit(Block& block, int k, int i, int j, const Outcome& outcome) const
-    {
-        block.last = outcome;
-        block.hasOutcome = true;
-        Paint(block, k, i, j, outcome);
-    }
-
-    void Paint(Block& block, int k, int i, int j, const Outcome& outcome) const
-    {
-        std::uint8_t* colour = &block.colours[3 * static_cast<std::size_t>(k)];
-        std::int32_t target = -1;
-        if (outcome.status == kTraceHit) {
-            const bool inside = static_cast<unsigned>(outcome.px) < static_cast<unsigned>(width_) &&
-                                static_cast<unsigned>(outcome.py) < static_cast<unsigned>(height_);
-            if (forward_) {
-                const std::uint8_t* source = a1_.row(i) + 3 * static_cast<std::size_t>(j);
-                if ((source[0] & source[1] & source[2]) == 0xFF) {
-                    colour[0] = colour[1] = colour[2] = 0xFE;
-                } else {
-                    colour[0] = source[0];
-                    colour[1] = source[1];
-                    colour[2] = source[2];
-                }
-                if (inside) target = outcome.py * b1_.stride() + 3 * outcome.px;
-            } else {
-                TColor seen = b2_.pixel(outcome.px, outcome.py);
-                if (seen < 0) seen = clBlack;  // OutsideColor paints black
-                colour[0] = static_cast<std::uint8_t>(seen >> 16);
-                colour[1] = static_cast<std::uint8_t>(seen >> 8);
-                colour[2] = static_cast<std::uint8_t>(seen);
-            }
+  // The run again, pixel by pixel, through the checked tracers: faults are found and
+  // reported for their pixel, whose colour rule takes the last completed trace. Returns
+  // false when the colour rule itself faults (outside the guarded step).
+  bool TraceRunChecked(Block& block, int k, int i, int j, int run, double y) const {
+    for (int r = 0; r < run; ++r) {
+      const double x = PixelVectorX(j + r, width_, setup_.cameraScale);
+      TraceResult result;
+      try {
+        result = TraceChecked(setup_, x, y);
+      } catch (const FloatingPointFault& fault) {
+        block.faults.push_back({k + r, fault.kind()});
+        if (block.hasOutcome) {
+          Emit(block, k + r, i, j + r, block.last);
         } else {
-            const TColor marker = outcome.status == kTraceNavy ? clNavy : clBlack;
-            colour[0] = static_cast<std::uint8_t>(marker >> 16);
-            colour[1] = static_cast<std::uint8_t>(marker >> 8);
-            colour[2] = static_cast<std::uint8_t>(marker);
+          block.unresolved = k + r + 1;
         }
-        block.targets[static_cast<std::size_t>(k)] = target;
+        continue;
+      }
+      Outcome outcome;
+      if (IsMiss(result)) {
+        outcome.status = result.y > 0.0 ? kTraceNavy : kTraceBlack;
+      } else {
+        try {
+          outcome.status = kTraceHit;
+          outcome.px = PixelCoordinate(
+              CheckedAdd(CheckedMul(setup_.planeScale, result.x), setup_.halfWidth));
+          outcome.py = PixelCoordinate(
+              CheckedAdd(CheckedMul(setup_.planeScale, result.y), setup_.halfHeight));
+        } catch (const FloatingPointFault& fault) {
+          block.ends = true;
+          block.endAt = k + r;
+          block.endKind = fault.kind();
+          return false;
+        }
+      }
+      Emit(block, k + r, i, j + r, outcome);
     }
+    return true;
+  }
 
-    // Writes the block into the pictures in pixel order, with the progress steps and fault
-    // reports where the one-thread pass makes them; throws where that pass ends.
-    void Commit(Block& block, Outcome& carry)
-    {
-        for (int k = 0; k < block.unresolved; ++k) {
-            const std::int64_t p = block.first + k;
-            Paint(block, k, static_cast<int>(p / width_), static_cast<int>(p % width_), carry);
+  // The colour rule of a run of completed traces, pixels k .. k + run - 1 (columns j .. of row
+  // i): the same as Emit for each, without the per-pixel bookkeeping.
+  void PaintRun(Block& block, int k, int i, int j, int run, const std::uint8_t* status,
+                const std::int32_t* px, const std::int32_t* py) const {
+    std::uint8_t* colour = &block.colours[3 * static_cast<std::size_t>(k)];
+    std::int32_t* target = &block.targets[static_cast<std::size_t>(k)];
+    const std::uint8_t* source = a1_.row(i) + 3 * static_cast<std::size_t>(j);
+    const int stride = forward_ ? b1_.stride() : b2_.stride();
+    const unsigned planeWidth = static_cast<unsigned>(forward_ ? width_ : b2_.width());
+    const unsigned planeHeight = static_cast<unsigned>(forward_ ? height_ : b2_.height());
+    for (int r = 0; r < run; ++r, colour += 3, source += 3) {
+      target[r] = -1;
+      if (status[r] != kTraceHit) {
+        colour[0] = status[r] == kTraceNavy ? 0x80 : 0;  // navy 0x800000 is blue 0x80
+        colour[1] = colour[2] = 0;
+        continue;
+      }
+      const bool inside =
+          static_cast<unsigned>(px[r]) < planeWidth && static_cast<unsigned>(py[r]) < planeHeight;
+      if (forward_) {
+        if ((source[0] & source[1] & source[2]) == 0xFF) {
+          colour[0] = colour[1] = colour[2] = 0xFE;
+        } else {
+          colour[0] = source[0];
+          colour[1] = source[1];
+          colour[2] = source[2];
         }
-        std::size_t fault = 0;
-        for (int k = 0; k < block.count;) {
-            const std::int64_t p = block.first + k;
-            const int i = static_cast<int>(p / width_);
-            const int j0 = static_cast<int>(p % width_);
-            const int segment = std::min(block.count - k, width_ - j0);
-            if (j0 == 0) observer_.progressStep();
-            const bool endsHere = block.ends && block.endAt < k + segment;
-            const int stop = endsHere ? block.endAt : k + segment;
-            int cursor = k;
-            for (; fault < block.faults.size() && block.faults[fault].index < stop; ++fault) {
-                const int at = block.faults[fault].index;
-                Write(block, cursor, at, i, j0 + (cursor - k));
-                cursor = at;
-                observer_.pixelFault(j0 + (at - k), i, FloatingPointFault(block.faults[fault].kind));
-            }
-            Write(block, cursor, stop, i, j0 + (cursor - k));
-            if (endsHere) throw FloatingPointFault(block.endKind);
-            k += segment;
-        }
-        if (block.hasOutcome) carry = block.last;
+        if (inside) target[r] = py[r] * stride + 3 * px[r];
+      } else if (inside) {
+        const std::uint8_t* seen = b2_.row(py[r]) + 3 * static_cast<std::size_t>(px[r]);
+        colour[0] = seen[0];
+        colour[1] = seen[1];
+        colour[2] = seen[2];
+      } else {
+        colour[0] = colour[1] = colour[2] = 0;  // OutsideColor paints black
+      }
     }
+    block.last = Outcome{status[run - 1], px[run - 1], py[run - 1]};
+    block.hasOutcome = true;
+  }
 
-    // Pixels from .. to - 1 of the block, all in row i from column j.
-    void Write(const Block& block, int from, int to, int i, int j)
-    {
-        if (to <= from) return;
-        std::memcpy(a2_.row(i) + 3 * static_cast<std::size_t>(j), &block.colours[3 * static_cast<std::size_t>(from)],
-                    3 * static_cast<std::size_t>(to - from));
-        if (!forward_) return;
-        std::uint8_t* b1 = b1_.row(0);
-        std::uint8_t* b2 = b2_.row(0);
-        for (int k = from; k < to; ++k) {
-            const std::int32_t target = block.targets[static_cast<std::size_t>(k)];
-            if (target < 0) continue;
-            const std::uint8_t* colour = &block.colours[3 * static_cast<std::size_t>(k)];
-            std::memcpy(b1 + target, colour, 3);
-            std::memcpy(b2 + target, colour, 3);
+  // The colour rule of pixel k (column j, row i) of the block, into the block's buffers.
+  void Emit(Block& block, int k, int i, int j, const Outcome& outcome) const {
+    block.last = outcome;
+    block.hasOutcome = true;
+    Paint(block, k, i, j, outcome);
+  }
+
+  void Paint(Block& block, int k, int i, int j, const Outcome& outcome) const {
+    std::uint8_t* colour = &block.colours[3 * static_cast<std::size_t>(k)];
+    std::int32_t target = -1;
+    if (outcome.status == kTraceHit) {
+      const bool inside = static_cast<unsigned>(outcome.px) < static_cast<unsigned>(width_) &&
+                          static_cast<unsigned>(outcome.py) < static_cast<unsigned>(height_);
+      if (forward_) {
+        const std::uint8_t* source = a1_.row(i) + 3 * static_cast<std::size_t>(j);
+        if ((source[0] & source[1] & source[2]) == 0xFF) {
+          colour[0] = colour[1] = colour[2] = 0xFE;
+        } else {
+          colour[0] = source[0];
+          colour[1] = source[1];
+          colour[2] = source[2];
         }
+        if (inside) target = outcome.py * b1_.stride() + 3 * outcome.px;
+      } else {
+        TColor seen = b2_.pixel(outcome.px, outcome.py);
+        if (seen < 0) seen = clBlack;  // OutsideColor paints black
+        colour[0] = static_cast<std::uint8_t>(seen >> 16);
+        colour[1] = static_cast<std::uint8_t>(seen >> 8);
+        colour[2] = static_cast<std::uint8_t>(seen);
+      }
+    } else {
+      const TColor marker = outcome.status == kTraceNavy ? clNavy : clBlack;
+      colour[0] = static_cast<std::uint8_t>(marker >> 16);
+      colour[1] = static_cast<std::uint8_t>(marker >> 8);
+      colour[2] = static_cast<std::uint8_t>(marker);
     }
+    block.targets[static_cast<std::size_t>(k)] = target;
+  }
 
-    const bool forward_;
-    const PassSetup& setup_;
-    const Bitmap& a1_;
-    Bitmap& a2_;
-    Bitmap& b1_;
-    Bitmap& b2_;
-    PassObserver& observer_;
-    const int width_;
-    const int height_;
-    const TraceRunFunction kernel_;
+  // Writes the block into the pictures in pixel order, with the progress steps and fault
+  // reports where the one-thread pass makes them; throws where that pass ends.
+  void Commit(Block& block, Outcome& carry) {
+    for (int k = 0; k < block.unresolved; ++k) {
+      const std::int64_t p = block.first + k;
+      Paint(block, k, static_cast<int>(p / width_), static_cast<int>(p % width_), carry);
+    }
+    std::size_t fault = 0;
+    for (int k = 0; k < block.count;) {
+      const std::int64_t p = block.first + k;
+      const int i = static_cast<int>(p / width_);
+      const int j0 = static_cast<int>(p % width_);
+      const int segment = std::min(block.count - k, width_ - j0);
+      if (j0 == 0) observer_.progressStep();
+      const bool endsHere = block.ends && block.endAt < k + segment;
+      const int stop = endsHere ? block.endAt : k + segment;
+      int cursor = k;
+      for (; fault < block.faults.size() && block.faults[fault].index < stop; ++fault) {
+        const int at = block.faults[fault].index;
+        Write(block, cursor, at, i, j0 + (cursor - k));
+        cursor = at;
+        observer_.pixelFault(j0 + (at - k), i, FloatingPointFault(block.faults[fault].kind));
+      }
+      Write(block, cursor, stop, i, j0 + (cursor - k));
+      if (endsHere) throw FloatingPointFault(block.endKind);
+      k += segment;
+    }
+    if (block.hasOutcome) carry = block.last;
+  }
 
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    Block ring_[kRingSlots];
-    int ready_[kRingSlots] = {-1, -1, -1, -1, -1, -1, -1, -1};  // the block each slot holds, traced
-    int blockCount_ = 0;
-    int nextToTrace_ = 0;
-    int committed_ = 0;
-    bool aborted_ = false;
+  // Pixels from .. to - 1 of the block, all in row i from column j.
+  void Write(const Block& block, int from, int to, int i, int j) {
+    if (to <= from) return;
+    std::memcpy(a2_.row(i) + 3 * static_cast<std::size_t>(j),
+                &block.colours[3 * static_cast<std::size_t>(from)],
+                3 * static_cast<std::size_t>(to - from));
+    if (!forward_) return;
+    std::uint8_t* b1 = b1_.row(0);
+    std::uint8_t* b2 = b2_.row(0);
+    for (int k = from; k < to; ++k) {
+      const std::int32_t target = block.targets[static_cast<std::size_t>(k)];
+      if (target < 0) continue;
+      const std::uint8_t* colour = &block.colours[3 * static_cast<std::size_t>(k)];
+      std::memcpy(b1 + target, colour, 3);
+      std::memcpy(b2 + target, colour, 3);
+    }
+  }
+
+  const bool forward_;
+  const PassSetup& setup_;
+  const Bitmap& a1_;
+  Bitmap& a2_;
+  Bitmap& b1_;
+  Bitmap& b2_;
+  PassObserver& observer_;
+  const int width_;
+  const int height_;
+  const TraceRunFunction kernel_;
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  Block ring_[kRingSlots];
+  int ready_[kRingSlots] = {-1, -1, -1, -1, -1, -1, -1, -1};  // the block each slot holds, traced
+  int blockCount_ = 0;
+  int nextToTrace_ = 0;
+  int committed_ = 0;
+  bool aborted_ = false;
 };
 
 }  // namespace
 
 void TransformPass(TraceMode mode, SceneParameters& scene, const SceneTexts& texts,
-                       const MirrorSelection& selection, const Bitmap& a1, Bitmap& a2, Bitmap& b1, Bitmap& b2,
-                       PassObserver& observer)
-{
-    ReadSceneParameters(scene, texts, selection);  // a fault here ends the pass untouched
-    const SceneParameters& read = scene;
-    const int width = a1.width();
-    const int height = a1.height();
-    const bool forward = mode == tmForward;
-    const bool sameSize = a2.width() == width && a2.height() == height &&
-                          (!forward || (b1.width() == width && b1.height() == height && b2.width() == width &&
-                                        b2.height() == height));
-    const bool distinct = &a1 != &a2 && &a1 != &b1 && &a1 != &b2 && &a2 != &b1 && &a2 != &b2 && &b1 != &b2;
-    bool covered = sameSize && distinct && width > 0 && height > 0 && read.cameraScale != 0.0 &&
-                   read.cameraScale == read.cameraScale;
-    PassSetup setup;
-    if (covered) {
-        try {
-            setup = BuildSetup(read, width, height);
-        } catch (const FloatingPointFault&) {
-            covered = false;
-        }
+                   const MirrorSelection& selection, const Bitmap& a1, Bitmap& a2, Bitmap& b1,
+                   Bitmap& b2, PassObserver& observer) {
+  ReadSceneParameters(scene, texts, selection);  // a fault here ends the pass untouched
+  const SceneParameters& read = scene;
+  const int width = a1.width();
+  const int height = a1.height();
+  const bool forward = mode == tmForward;
+  const bool sameSize = a2.width() == width && a2.height() == height &&
+                        (!forward || (b1.width() == width && b1.height() == height &&
+                                      b2.width() == width && b2.height() == height));
+  const bool distinct =
+      &a1 != &a2 && &a1 != &b1 && &a1 != &b2 && &a2 != &b1 && &a2 != &b2 && &b1 != &b2;
+  bool covered = sameSize && distinct && width > 0 && height > 0 && read.cameraScale != 0.0 &&
+                 read.cameraScale == read.cameraScale;
+  PassSetup setup;
+  if (covered) {
+    try {
+      setup = BuildSetup(read, width, height);
+    } catch (const FloatingPointFault&) {
+      covered = false;
     }
-    if (!covered) {
-        // Reading the texts again gives the same parameters, so the one-thread pass does it all.
-        TransformPassReference(mode, scene, texts, selection, a1, a2, b1, b2, observer);
-        return;
-    }
+  }
+  if (!covered) {
+    // Reading the texts again gives the same parameters, so the one-thread pass does it all.
+    TransformPassReference(mode, scene, texts, selection, a1, a2, b1, b2, observer);
+    return;
+  }
 
-    observer.progressStart(height);
-    if (forward) {
-        // White over A1's size, in bands of rows on every thread (nothing observes the order).
-        const int threads = std::min(PassThreadCount(), height);
-        RunOnThreads(threads, [&](int thread) {
-            const int first = static_cast<int>(std::int64_t{height} * thread / threads);
-            const int last = static_cast<int>(std::int64_t{height} * (thread + 1) / threads);
-            for (int y = first; y < last; ++y) {
-                std::memset(b1.row(y), 0xFF, 3 * static_cast<std::size_t>(width));
-                std::memset(b2.row(y), 0xFF, 3 * static_cast<std::size_t>(width));
-            }
-        });
-    }
-    // Every pixel's guarded step sets coneUpper before its trace; there is at least one.
-    if (scene.mirrorKind == mkConeV) scene.coneUpper = true;
-    if (scene.mirrorKind == mkConeA) scene.coneUpper = false;
+  observer.progressStart(height);
+  if (forward) {
+    // White over A1's size, in bands of rows on every thread (nothing observes the order).
+    const int threads = std::min(PassThreadCount(), height);
+    RunOnThreads(threads, [&](int thread) {
+      const int first = static_cast<int>(std::int64_t{height} * thread / threads);
+      const int last = static_cast<int>(std::int64_t{height} * (thread + 1) / threads);
+      for (int y = first; y < last; ++y) {
+        std::memset(b1.row(y), 0xFF, 3 * static_cast<std::size_t>(width));
+        std::memset(b2.row(y), 0xFF, 3 * static_cast<std::size_t>(width));
+      }
+    });
+  }
+  // Every pixel's guarded step sets coneUpper before its trace; there is at least one.
+  if (scene.mirrorKind == mkConeV) scene.coneUpper = true;
+  if (scene.mirrorKind == mkConeA) scene.coneUpper = false;
 
-    FastPass pass(forward, setup, a1, a2, b1, b2, observer);
-    pass.Run();
+  FastPass pass(forward, setup, a1, a2, b1, b2, observer);
+  pass.Run();
 }
 
 }  // namespace lustrowidy

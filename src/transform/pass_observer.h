@@ -7,20 +7,19 @@ namespace lustrowidy {
 
 // Every callback has an empty default, so a caller overrides only what it shows.
 class PassObserver {
-public:
-    virtual ~PassObserver();
+ public:
+  virtual ~PassObserver();
 
-    // The range of the progress bar: Max <- max, then Min <- 0, then Position <- 0.
-    virtual void progressStart(int max) { (void)max; }
-    // One step of the bar; called once per image row, before the row is processed.
-    virtual void progressStep() {}
-    // A floating-point fault inside the trace of camera pixel (column, row); the pass goes on.
-    virtual void pixelFault(int column, int row, const FloatingPointFault& fault)
-    {
-        (void)column;
-        (void)row;
-        (void)fault;
-    }
+  // The range of the progress bar: Max <- max, then Min <- 0, then Position <- 0.
+  virtual void progressStart(int max) { (void)max; }
+  // One step of the bar; called once per image row, before the row is processed.
+  virtual void progressStep() {}
+  // A floating-point fault inside the trace of camera pixel (column, row); the pass goes on.
+  virtual void pixelFault(int column, int row, const FloatingPointFault& fault) {
+    (void)column;
+    (void)row;
+    (void)fault;
+  }
 };
 
 }  // namespace lustrowidy

@@ -20,236 +20,256 @@ constexpr int kLanes = LUSTROWIDY_KERNEL_BYTES / 8;
 
 typedef std::int32_t Ints __attribute__((vector_size(LUSTROWIDY_KERNEL_BYTES / 2)));
 
-inline Doubles Broadcast(double value)
-{
-    Doubles v;
-    for (int k = 0; k < kLanes; ++k) v[k] = value;
-    return v;
+inline Doubles Broadcast(double value) {
+  Doubles v;
+  for (int k = 0; k < kLanes; ++k) v[k] = value;
+  return v;
 }
 
-inline Doubles Select(Mask m, Doubles a, Doubles b) { return m ? a : b; }
-inline Doubles Sqrt(Doubles x) { return LUSTROWIDY_KERNEL_SQRT(x); }
-inline Doubles Smaller(Doubles a, Doubles b) { return Select(b < a, b, a); }
-inline Doubles Larger(Doubles a, Doubles b) { return Select(b > a, b, a); }
-inline Mask NearZero(Doubles value, double limit) { return (value > -limit) & (value < limit); }
+inline Doubles Select(Mask m, Doubles a, Doubles b) {
+  return m ? a : b;
+}
+inline Doubles Sqrt(Doubles x) {
+  return LUSTROWIDY_KERNEL_SQRT(x);
+}
+inline Doubles Smaller(Doubles a, Doubles b) {
+  return Select(b < a, b, a);
+}
+inline Doubles Larger(Doubles a, Doubles b) {
+  return Select(b > a, b, a);
+}
+inline Mask NearZero(Doubles value, double limit) {
+  return (value > -limit) & (value < limit);
+}
 
 struct Vec {
-    Doubles x, y, z;
+  Doubles x, y, z;
 };
 
-inline Vec Splat(const double (&v)[3]) { return {Broadcast(v[0]), Broadcast(v[1]), Broadcast(v[2])}; }
-inline Vec Plus(Vec a, Vec b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-inline Vec Minus(Vec a, Vec b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-inline Vec Times(Vec v, Doubles s) { return {v.x * s, v.y * s, v.z * s}; }
-inline Vec Over(Vec v, Doubles s) { return {v.x / s, v.y / s, v.z / s}; }
-inline Doubles Dot(Vec a, Vec b) { return (a.x * b.x + a.y * b.y) + a.z * b.z; }
-inline Vec Choose(Mask m, Vec a, Vec b) { return {Select(m, a.x, b.x), Select(m, a.y, b.y), Select(m, a.z, b.z)}; }
+inline Vec Splat(const double (&v)[3]) {
+  return {Broadcast(v[0]), Broadcast(v[1]), Broadcast(v[2])};
+}
+inline Vec Plus(Vec a, Vec b) {
+  return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+inline Vec Minus(Vec a, Vec b) {
+  return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+inline Vec Times(Vec v, Doubles s) {
+  return {v.x * s, v.y * s, v.z * s};
+}
+inline Vec Over(Vec v, Doubles s) {
+  return {v.x / s, v.y / s, v.z / s};
+}
+inline Doubles Dot(Vec a, Vec b) {
+  return (a.x * b.x + a.y * b.y) + a.z * b.z;
+}
+inline Vec Choose(Mask m, Vec a, Vec b) {
+  return {Select(m, a.x, b.x), Select(m, a.y, b.y), Select(m, a.z, b.z)};
+}
 
 // The plane mapping of the reflected ray, given the mirror point P, the unit normal N and the
 // lanes that reached the mirror; adds the colour rule's planeScale * u + hw.
 struct LaneResult {
-    Doubles fx, fy;
-    Mask mirrorHit, planeHit;
+  Doubles fx, fy;
+  Mask mirrorHit, planeHit;
 };
 
-inline LaneResult ReflectOntoPlane(const KernelScene& scene, Vec O, Vec P, Vec N, Mask alive)
-{
-    const Vec V = Minus(O, P);
-    const Doubles twice = Broadcast(2.0) * Dot(N, V);
-    const Vec R = Minus(Times(N, twice), V);
+inline LaneResult ReflectOntoPlane(const KernelScene& scene, Vec O, Vec P, Vec N, Mask alive) {
+  const Vec V = Minus(O, P);
+  const Doubles twice = Broadcast(2.0) * Dot(N, V);
+  const Vec R = Minus(Times(N, twice), V);
 
-    const Vec n = Splat(scene.planeNormal);
-    const Vec a = Splat(scene.planePoint);
-    const Doubles den = Dot(n, R);
-    const Mask parallel = NearZero(den, 1e-7);
-    const Doubles num = Dot(n, Minus(a, P));
-    const Doubles t = num / Select(alive & ~parallel, den, Broadcast(1.0));
-    const Mask planeHit = alive & ~parallel & ~(t < 0.0);
+  const Vec n = Splat(scene.planeNormal);
+  const Vec a = Splat(scene.planePoint);
+  const Doubles den = Dot(n, R);
+  const Mask parallel = NearZero(den, 1e-7);
+  const Doubles num = Dot(n, Minus(a, P));
+  const Doubles t = num / Select(alive & ~parallel, den, Broadcast(1.0));
+  const Mask planeHit = alive & ~parallel & ~(t < 0.0);
 
-    const Vec hit = Plus(P, Times(R, t));
-    const Vec d = Minus(hit, a);
-    const Doubles u = Dot(Splat(scene.uAxis), d);
-    const Doubles v = Dot(Splat(scene.vAxis), d);
-    const Doubles zero = Broadcast(0.0);
-    const Doubles scale = Broadcast(scene.planeScale);
-    LaneResult result;
-    result.fx = scale * Select(planeHit, u, zero) + Broadcast(scene.halfWidth);
-    result.fy = scale * Select(planeHit, v, zero) + Broadcast(scene.halfHeight);
-    result.mirrorHit = alive;
-    result.planeHit = planeHit;
-    return result;
+  const Vec hit = Plus(P, Times(R, t));
+  const Vec d = Minus(hit, a);
+  const Doubles u = Dot(Splat(scene.uAxis), d);
+  const Doubles v = Dot(Splat(scene.vAxis), d);
+  const Doubles zero = Broadcast(0.0);
+  const Doubles scale = Broadcast(scene.planeScale);
+  LaneResult result;
+  result.fx = scale * Select(planeHit, u, zero) + Broadcast(scene.halfWidth);
+  result.fy = scale * Select(planeHit, v, zero) + Broadcast(scene.halfHeight);
+  result.mirrorHit = alive;
+  result.planeHit = planeHit;
+  return result;
 }
 
 // The roots (-b + s) / (2a), (-b - s) / (2a) of cylinder and cone, smaller and larger, and the
 // lanes that have them (discriminant >= 0 and a not near zero).
 struct Roots {
-    Doubles nearer, farther;
-    Mask found;
+  Doubles nearer, farther;
+  Mask found;
 };
 
-inline Roots QuadraticRoots(Doubles a, Doubles b, Doubles c)
-{
-    const Doubles fourA = Broadcast(4.0) * a;
-    const Doubles disc = b * b - fourA * c;
-    const Mask found = ~(disc < 0.0) & ~NearZero(a, 1e-7);
-    const Doubles s = Sqrt(Select(found, disc, Broadcast(0.0)));
-    const Doubles twoA = Broadcast(2.0) * Select(found, a, Broadcast(1.0));
-    const Doubles t1 = (-b + s) / twoA;
-    const Doubles t2 = (-b - s) / twoA;
-    return {Smaller(t1, t2), Larger(t1, t2), found};
+inline Roots QuadraticRoots(Doubles a, Doubles b, Doubles c) {
+  const Doubles fourA = Broadcast(4.0) * a;
+  const Doubles disc = b * b - fourA * c;
+  const Mask found = ~(disc < 0.0) & ~NearZero(a, 1e-7);
+  const Doubles s = Sqrt(Select(found, disc, Broadcast(0.0)));
+  const Doubles twoA = Broadcast(2.0) * Select(found, a, Broadcast(1.0));
+  const Doubles t1 = (-b + s) / twoA;
+  const Doubles t2 = (-b - s) / twoA;
+  return {Smaller(t1, t2), Larger(t1, t2), found};
 }
 
-inline LaneResult TraceSphere(const KernelScene& scene, Vec O, Vec D)
-{
-    const Vec L = Splat(scene.toOrigin);
-    const Doubles b = Dot(D, L);
-    const Doubles a = Dot(D, D);
-    const Doubles disc = b * b - a * Broadcast(scene.c);
-    const Mask found = ~(disc < 0.0);
-    const Doubles s = Sqrt(Select(found, disc, Broadcast(0.0)));
-    const Doubles divisor = Select(found, a, Broadcast(1.0));
-    const Doubles t1 = (-b + s) / divisor;
-    const Doubles t2 = (-b - s) / divisor;
-    const Doubles t = Smaller(t1, t2);
-    const Mask alive = found & ~(t < 0.0);
+inline LaneResult TraceSphere(const KernelScene& scene, Vec O, Vec D) {
+  const Vec L = Splat(scene.toOrigin);
+  const Doubles b = Dot(D, L);
+  const Doubles a = Dot(D, D);
+  const Doubles disc = b * b - a * Broadcast(scene.c);
+  const Mask found = ~(disc < 0.0);
+  const Doubles s = Sqrt(Select(found, disc, Broadcast(0.0)));
+  const Doubles divisor = Select(found, a, Broadcast(1.0));
+  const Doubles t1 = (-b + s) / divisor;
+  const Doubles t2 = (-b - s) / divisor;
+  const Doubles t = Smaller(t1, t2);
+  const Mask alive = found & ~(t < 0.0);
 
-    const Vec P = Plus(O, Times(D, Select(alive, t, Broadcast(0.0))));
-    const Vec N = Over(Minus(P, Splat(scene.centre)), Select(alive, Broadcast(scene.radius), Broadcast(1.0)));
-    return ReflectOntoPlane(scene, O, P, N, alive);
+  const Vec P = Plus(O, Times(D, Select(alive, t, Broadcast(0.0))));
+  const Vec N =
+      Over(Minus(P, Splat(scene.centre)), Select(alive, Broadcast(scene.radius), Broadcast(1.0)));
+  return ReflectOntoPlane(scene, O, P, N, alive);
 }
 
-inline LaneResult TraceCylinder(const KernelScene& scene, Vec O, Vec D)
-{
-    const Doubles lx = Broadcast(scene.toOrigin[0]);
-    const Doubles lz = Broadcast(scene.toOrigin[2]);
-    const Doubles a = D.x * D.x + D.z * D.z;
-    const Doubles b = Broadcast(2.0) * (lx * D.x + lz * D.z);
-    const Roots roots = QuadraticRoots(a, b, Broadcast(scene.c));
-    const Mask alive = roots.found & ~(roots.nearer < 0.0);
+inline LaneResult TraceCylinder(const KernelScene& scene, Vec O, Vec D) {
+  const Doubles lx = Broadcast(scene.toOrigin[0]);
+  const Doubles lz = Broadcast(scene.toOrigin[2]);
+  const Doubles a = D.x * D.x + D.z * D.z;
+  const Doubles b = Broadcast(2.0) * (lx * D.x + lz * D.z);
+  const Roots roots = QuadraticRoots(a, b, Broadcast(scene.c));
+  const Mask alive = roots.found & ~(roots.nearer < 0.0);
 
-    const Vec P = Plus(O, Times(D, Select(alive, roots.nearer, Broadcast(0.0))));
-    Vec N = Over(Minus(P, Splat(scene.centre)), Select(alive, Broadcast(scene.radius), Broadcast(1.0)));
-    N.y = Broadcast(0.0);
-    return ReflectOntoPlane(scene, O, P, N, alive);
+  const Vec P = Plus(O, Times(D, Select(alive, roots.nearer, Broadcast(0.0))));
+  Vec N =
+      Over(Minus(P, Splat(scene.centre)), Select(alive, Broadcast(scene.radius), Broadcast(1.0)));
+  N.y = Broadcast(0.0);
+  return ReflectOntoPlane(scene, O, P, N, alive);
 }
 
-inline LaneResult TraceCone(const KernelScene& scene, Vec O, Vec D)
-{
-    const Doubles lx = Broadcast(scene.toOrigin[0]);
-    const Doubles lz = Broadcast(scene.toOrigin[2]);
-    const Doubles kk = Broadcast(scene.kk);
-    const Doubles a = (D.x * D.x + D.z * D.z) - kk * (D.y * D.y);
-    const Doubles b = Broadcast(2.0) * ((lx * D.x + lz * D.z) - Broadcast(scene.kkLy) * D.y);
-    const Roots roots = QuadraticRoots(a, b, Broadcast(scene.c));
-    const Doubles minusOne = Broadcast(-1.0);
-    const Doubles tNear = Select(roots.found, roots.nearer, minusOne);
-    const Doubles tFar = Select(roots.found, roots.farther, minusOne);
-    const Mask inFront = ~((tNear < 0.0) & (tFar < 0.0));
+inline LaneResult TraceCone(const KernelScene& scene, Vec O, Vec D) {
+  const Doubles lx = Broadcast(scene.toOrigin[0]);
+  const Doubles lz = Broadcast(scene.toOrigin[2]);
+  const Doubles kk = Broadcast(scene.kk);
+  const Doubles a = (D.x * D.x + D.z * D.z) - kk * (D.y * D.y);
+  const Doubles b = Broadcast(2.0) * ((lx * D.x + lz * D.z) - Broadcast(scene.kkLy) * D.y);
+  const Roots roots = QuadraticRoots(a, b, Broadcast(scene.c));
+  const Doubles minusOne = Broadcast(-1.0);
+  const Doubles tNear = Select(roots.found, roots.nearer, minusOne);
+  const Doubles tFar = Select(roots.found, roots.farther, minusOne);
+  const Mask inFront = ~((tNear < 0.0) & (tFar < 0.0));
 
-    const Vec P1 = Plus(O, Times(D, Select(inFront, tNear, Broadcast(0.0))));
-    const Vec P2 = Plus(O, Times(D, Select(inFront, tFar, Broadcast(0.0))));
-    const Doubles apexY = Broadcast(scene.centre[1]);
-    const Mask first = scene.coneUpper ? (~(tNear < 0.0) & ~(P1.y < apexY)) : (~(tNear < 0.0) & ~(P1.y > apexY));
-    const Mask second = scene.coneUpper ? (~(tFar < 0.0) & ~(P2.y < apexY)) : (~(tFar < 0.0) & ~(P2.y > apexY));
-    const Mask onNappe = inFront & (first | second);
-    const Vec P = Choose(first, P1, P2);
+  const Vec P1 = Plus(O, Times(D, Select(inFront, tNear, Broadcast(0.0))));
+  const Vec P2 = Plus(O, Times(D, Select(inFront, tFar, Broadcast(0.0))));
+  const Doubles apexY = Broadcast(scene.centre[1]);
+  const Mask first =
+      scene.coneUpper ? (~(tNear < 0.0) & ~(P1.y < apexY)) : (~(tNear < 0.0) & ~(P1.y > apexY));
+  const Mask second =
+      scene.coneUpper ? (~(tFar < 0.0) & ~(P2.y < apexY)) : (~(tFar < 0.0) & ~(P2.y > apexY));
+  const Mask onNappe = inFront & (first | second);
+  const Vec P = Choose(first, P1, P2);
 
-    const Vec d = Minus(P, Splat(scene.centre));
-    const Doubles e = d.x * d.x + d.z * d.z;
-    const Mask alive = onNappe & ~NearZero(e, 1e-7);
-    const Doubles safeE = Select(alive, e, Broadcast(1.0));
-    const Doubles m = Sqrt((d.y * d.y) / safeE);
-    const Doubles horizontal = Sqrt(safeE);
-    const Vec toNormalize{d.x * m, Select(d.y > 0.0, -horizontal, horizontal), d.z * m};
-    const Doubles length = Sqrt(Dot(toNormalize, toNormalize));
-    const Vec N = Over(toNormalize, length);
-    return ReflectOntoPlane(scene, O, Choose(alive, P, O), N, alive);
+  const Vec d = Minus(P, Splat(scene.centre));
+  const Doubles e = d.x * d.x + d.z * d.z;
+  const Mask alive = onNappe & ~NearZero(e, 1e-7);
+  const Doubles safeE = Select(alive, e, Broadcast(1.0));
+  const Doubles m = Sqrt((d.y * d.y) / safeE);
+  const Doubles horizontal = Sqrt(safeE);
+  const Vec toNormalize{d.x * m, Select(d.y > 0.0, -horizontal, horizontal), d.z * m};
+  const Doubles length = Sqrt(Dot(toNormalize, toNormalize));
+  const Vec N = Over(toNormalize, length);
+  return ReflectOntoPlane(scene, O, Choose(alive, P, O), N, alive);
 }
 
 // The plane pixel coordinate of a real: truncated toward zero to 64 bits, whose low 32 bits are
 // the result; NaN and values outside the 64-bit range give 0. Tested before converting, so no
 // conversion raises a flag.
-inline std::int32_t Coordinate(double x)
-{
-    constexpr double kTwoTo63 = 9223372036854775808.0;
-    if (x != x || !(x >= -kTwoTo63 && x < kTwoTo63)) return 0;
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(static_cast<std::int64_t>(x))));
+inline std::int32_t Coordinate(double x) {
+  constexpr double kTwoTo63 = 9223372036854775808.0;
+  if (x != x || !(x >= -kTwoTo63 && x < kTwoTo63)) return 0;
+  return static_cast<std::int32_t>(
+      static_cast<std::uint32_t>(static_cast<std::uint64_t>(static_cast<std::int64_t>(x))));
 }
 
 // Coordinate of each lane: packed when every lane truncates into 32 bits, as nearly all do.
-inline void Coordinates(Doubles f, std::int32_t* out, int lanes)
-{
-    const Mask inRange = (f > Broadcast(-2147483649.0)) & (f < Broadcast(2147483648.0));
-    bool all = true;
-    for (int k = 0; k < kLanes; ++k) all = all && inRange[k] != 0;
-    if (all) {
-        const Ints packed = __builtin_convertvector(f, Ints);
-        for (int k = 0; k < lanes; ++k) out[k] = packed[k];
-    } else {
-        for (int k = 0; k < lanes; ++k) out[k] = Coordinate(f[k]);
-    }
+inline void Coordinates(Doubles f, std::int32_t* out, int lanes) {
+  const Mask inRange = (f > Broadcast(-2147483649.0)) & (f < Broadcast(2147483648.0));
+  bool all = true;
+  for (int k = 0; k < kLanes; ++k) all = all && inRange[k] != 0;
+  if (all) {
+    const Ints packed = __builtin_convertvector(f, Ints);
+    for (int k = 0; k < lanes; ++k) out[k] = packed[k];
+  } else {
+    for (int k = 0; k < lanes; ++k) out[k] = Coordinate(f[k]);
+  }
 }
 
 // The traced lanes of one vector: columns j, j + 1, ... (lanes past the run repeat its last
 // pixel, so they raise only the flags a real pixel raises).
 inline void TraceLanes(const KernelScene& scene, Doubles y, Doubles column, std::uint8_t* status,
-                       std::int32_t* px, std::int32_t* py, int lanes)
-{
-    const Doubles x = ((column - Broadcast(scene.halfWidthInt)) + Broadcast(0.5)) / Broadcast(scene.cameraScale);
-    const Doubles three = Broadcast(3.0);
-    const Doubles length = Sqrt((x * x + y * y) + three * three);
-    const Vec unit{x / length, y / length, three / length};
-    const Vec D{Dot(Splat(scene.basis[0]), unit), Dot(Splat(scene.basis[1]), unit), Dot(Splat(scene.basis[2]), unit)};
-    const Vec O = Splat(scene.origin);
+                       std::int32_t* px, std::int32_t* py, int lanes) {
+  const Doubles x =
+      ((column - Broadcast(scene.halfWidthInt)) + Broadcast(0.5)) / Broadcast(scene.cameraScale);
+  const Doubles three = Broadcast(3.0);
+  const Doubles length = Sqrt((x * x + y * y) + three * three);
+  const Vec unit{x / length, y / length, three / length};
+  const Vec D{Dot(Splat(scene.basis[0]), unit), Dot(Splat(scene.basis[1]), unit),
+              Dot(Splat(scene.basis[2]), unit)};
+  const Vec O = Splat(scene.origin);
 
-    LaneResult r;
-    switch (scene.mirror) {
+  LaneResult r;
+  switch (scene.mirror) {
     case KernelScene::kCylinder:
-        r = TraceCylinder(scene, O, D);
-        break;
+      r = TraceCylinder(scene, O, D);
+      break;
     case KernelScene::kCone:
-        r = TraceCone(scene, O, D);
-        break;
+      r = TraceCone(scene, O, D);
+      break;
     default:
-        r = TraceSphere(scene, O, D);
-        break;
-    }
-    for (int k = 0; k < lanes; ++k) {
-        status[k] = r.planeHit[k] ? kTraceHit : (r.mirrorHit[k] ? kTraceNavy : kTraceBlack);
-    }
-    Coordinates(r.fx, px, lanes);
-    Coordinates(r.fy, py, lanes);
+      r = TraceSphere(scene, O, D);
+      break;
+  }
+  for (int k = 0; k < lanes; ++k) {
+    status[k] = r.planeHit[k] ? kTraceHit : (r.mirrorHit[k] ? kTraceNavy : kTraceBlack);
+  }
+  Coordinates(r.fx, px, lanes);
+  Coordinates(r.fy, py, lanes);
 }
 
 // Out of line, so that no operation of the run can be moved across the reading of the flags.
 [[gnu::noinline]] void TraceRunUnchecked(const KernelScene& scene, double y, int j0, int count,
-                                         std::uint8_t* status, std::int32_t* px, std::int32_t* py)
-{
-    const Doubles row = Broadcast(y);
-    Doubles offsets;
-    for (int k = 0; k < kLanes; ++k) offsets[k] = k;
-    const double last = static_cast<double>(j0 + count - 1);
-    for (int k = 0; k < count; k += kLanes) {
-        Doubles column = Broadcast(static_cast<double>(j0 + k)) + offsets;
-        column = Select(column > last, Broadcast(last), column);
-        const int lanes = count - k < kLanes ? count - k : kLanes;
-        TraceLanes(scene, row, column, status + k, px + k, py + k, lanes);
-    }
+                                         std::uint8_t* status, std::int32_t* px, std::int32_t* py) {
+  const Doubles row = Broadcast(y);
+  Doubles offsets;
+  for (int k = 0; k < kLanes; ++k) offsets[k] = k;
+  const double last = static_cast<double>(j0 + count - 1);
+  for (int k = 0; k < count; k += kLanes) {
+    Doubles column = Broadcast(static_cast<double>(j0 + k)) + offsets;
+    column = Select(column > last, Broadcast(last), column);
+    const int lanes = count - k < kLanes ? count - k : kLanes;
+    TraceLanes(scene, row, column, status + k, px + k, py + k, lanes);
+  }
 }
 
 // The status flags of invalid operation, division by zero and overflow in MXCSR.
 constexpr unsigned kFaultFlags = 0x01 | 0x04 | 0x08;
 constexpr unsigned kAllFlags = 0x3F;
 
-bool TraceRun(const KernelScene& scene, double y, int j0, int count, std::uint8_t* status, std::int32_t* px,
-              std::int32_t* py)
-{
-    const unsigned saved = _mm_getcsr();
-    _mm_setcsr(saved & ~kAllFlags);
-    TraceRunUnchecked(scene, y, j0, count, status, px, py);
-    const unsigned raised = _mm_getcsr();
-    _mm_setcsr(saved);
-    return (raised & kFaultFlags) == 0;
+bool TraceRun(const KernelScene& scene, double y, int j0, int count, std::uint8_t* status,
+              std::int32_t* px, std::int32_t* py) {
+  const unsigned saved = _mm_getcsr();
+  _mm_setcsr(saved & ~kAllFlags);
+  TraceRunUnchecked(scene, y, j0, count, status, px, py);
+  const unsigned raised = _mm_getcsr();
+  _mm_setcsr(saved);
+  return (raised & kFaultFlags) == 0;
 }
 
 }  // namespace lustrowidy::LUSTROWIDY_KERNEL_NAMESPACE

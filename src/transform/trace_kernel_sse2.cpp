@@ -9,10 +9,9 @@
 
 namespace lustrowidy {
 
-bool TraceRunSse2(const KernelScene& scene, double y, int j0, int count, std::uint8_t* status, std::int32_t* px,
-                std::int32_t* py)
-{
-    return kernel_sse2::TraceRun(scene, y, j0, count, status, px, py);
+bool TraceRunSse2(const KernelScene& scene, double y, int j0, int count, std::uint8_t* status,
+                  std::int32_t* px, std::int32_t* py) {
+  return kernel_sse2::TraceRun(scene, y, j0, count, status, px, py);
 }
 
 }  // namespace lustrowidy

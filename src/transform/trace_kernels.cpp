@@ -12,113 +12,114 @@ namespace lustrowidy {
 namespace {
 
 struct Kernel {
-    TraceRunFunction function;
-    const char* name;
+  TraceRunFunction function;
+  const char* name;
 };
 
-bool Has(const char* feature)
-{
-    __builtin_cpu_init();
-    if (std::strcmp(feature, "avx512") == 0) {
-        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq");
-    }
-    if (std::strcmp(feature, "avx2") == 0) return __builtin_cpu_supports("avx2");
-    return true;  // SSE2 is part of x86-64
+bool Has(const char* feature) {
+  __builtin_cpu_init();
+  if (std::strcmp(feature, "avx512") == 0) {
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq");
+  }
+  if (std::strcmp(feature, "avx2") == 0) return __builtin_cpu_supports("avx2");
+  return true;  // SSE2 is part of x86-64
 }
 
-Kernel Choose()
-{
-    const Kernel kernels[] = {{TraceRunAvx512, "avx512"}, {TraceRunAvx2, "avx2"}, {TraceRunSse2, "sse2"}};
-    const char* wanted = std::getenv("LUSTROWIDY_SIMD");
-    for (const Kernel& kernel : kernels) {
-        if (wanted != nullptr && std::strcmp(wanted, kernel.name) != 0) continue;
-        if (Has(kernel.name)) return kernel;
-    }
-    for (const Kernel& kernel : kernels) {
-        if (Has(kernel.name)) return kernel;
-    }
-    return kernels[2];
+Kernel Choose() {
+  const Kernel kernels[] = {
+      {TraceRunAvx512, "avx512"}, {TraceRunAvx2, "avx2"}, {TraceRunSse2, "sse2"}};
+  const char* wanted = std::getenv("LUSTROWIDY_SIMD");
+  for (const Kernel& kernel : kernels) {
+    if (wanted != nullptr && std::strcmp(wanted, kernel.name) != 0) continue;
+    if (Has(kernel.name)) return kernel;
+  }
+  for (const Kernel& kernel : kernels) {
+    if (Has(kernel.name)) return kernel;
+  }
+  return kernels[2];
 }
 
-void Store(double (&to)[3], Vector3 v)
-{
-    to[0] = v.x;
-    to[1] = v.y;
-    to[2] = v.z;
+void Store(double (&to)[3], Vector3 v) {
+  to[0] = v.x;
+  to[1] = v.y;
+  to[2] = v.z;
 }
 
 }  // namespace
 
-KernelScene MakeKernelScene(const SceneParameters& scene, int width, int height)
-{
-    struct {
-        CameraBasis basis;
-        PlaneSurface plane;
-        SphereMirror sphere;
-        CylinderMirror cylinder;
-        ConeMirror cone;
-        Vector3 origin;
-        double planeScale, halfWidth;
-    } s{BasisOf(scene), PlaneOf(scene), SphereOf(scene), CylinderOf(scene), ConeOf(scene), scene.cameraOrigin,
-        scene.planeScale, static_cast<double>(width / 2)};
-    s.cone.upper = scene.mirrorKind == mkConeV;
+KernelScene MakeKernelScene(const SceneParameters& scene, int width, int height) {
+  struct {
+    CameraBasis basis;
+    PlaneSurface plane;
+    SphereMirror sphere;
+    CylinderMirror cylinder;
+    ConeMirror cone;
+    Vector3 origin;
+    double planeScale, halfWidth;
+  } s{BasisOf(scene), PlaneOf(scene),     SphereOf(scene),  CylinderOf(scene),
+      ConeOf(scene),  scene.cameraOrigin, scene.planeScale, static_cast<double>(width / 2)};
+  s.cone.upper = scene.mirrorKind == mkConeV;
 
-    KernelScene k;
-    k.width = width;
-    k.halfWidthInt = s.halfWidth;
-    k.cameraScale = scene.cameraScale;
-    Store(k.basis[0], s.basis.row0);
-    Store(k.basis[1], s.basis.row1);
-    Store(k.basis[2], s.basis.row2);
-    Store(k.origin, s.origin);
-    Store(k.planePoint, s.plane.point);
-    Store(k.planeNormal, s.plane.normal);
-    const Vector3 uAxis = Normalized(Cross(MakeVector(0.0, 0.0, 1.0), s.plane.normal));
-    Store(k.uAxis, uAxis);
-    Store(k.vAxis, Normalized(Cross(uAxis, s.plane.normal)));
-    k.planeScale = s.planeScale;
-    k.halfWidth = s.halfWidth;
-    k.halfHeight = static_cast<double>(height / 2);
+  KernelScene k;
+  k.width = width;
+  k.halfWidthInt = s.halfWidth;
+  k.cameraScale = scene.cameraScale;
+  Store(k.basis[0], s.basis.row0);
+  Store(k.basis[1], s.basis.row1);
+  Store(k.basis[2], s.basis.row2);
+  Store(k.origin, s.origin);
+  Store(k.planePoint, s.plane.point);
+  Store(k.planeNormal, s.plane.normal);
+  const Vector3 uAxis = Normalized(Cross(MakeVector(0.0, 0.0, 1.0), s.plane.normal));
+  Store(k.uAxis, uAxis);
+  Store(k.vAxis, Normalized(Cross(uAxis, s.plane.normal)));
+  k.planeScale = s.planeScale;
+  k.halfWidth = s.halfWidth;
+  k.halfHeight = static_cast<double>(height / 2);
 
-    switch (scene.mirrorKind) {
+  switch (scene.mirrorKind) {
     case mkConeV:
     case mkConeA: {
-        k.mirror = KernelScene::kCone;
-        k.coneUpper = s.cone.upper;
-        const Vector3 L = Difference(s.origin, s.cone.apex);
-        const double kk = CheckedMul(s.cone.tangent, s.cone.tangent);
-        const double lxz = CheckedAdd(CheckedMul(L.x, L.x), CheckedMul(L.z, L.z));
-        Store(k.centre, s.cone.apex);
-        Store(k.toOrigin, L);
-        k.kk = kk;
-        k.kkLy = CheckedMul(kk, L.y);
-        k.c = CheckedSub(lxz, CheckedMul(kk, CheckedMul(L.y, L.y)));
-        break;
+      k.mirror = KernelScene::kCone;
+      k.coneUpper = s.cone.upper;
+      const Vector3 L = Difference(s.origin, s.cone.apex);
+      const double kk = CheckedMul(s.cone.tangent, s.cone.tangent);
+      const double lxz = CheckedAdd(CheckedMul(L.x, L.x), CheckedMul(L.z, L.z));
+      Store(k.centre, s.cone.apex);
+      Store(k.toOrigin, L);
+      k.kk = kk;
+      k.kkLy = CheckedMul(kk, L.y);
+      k.c = CheckedSub(lxz, CheckedMul(kk, CheckedMul(L.y, L.y)));
+      break;
     }
     case mkCylinder: {
-        k.mirror = KernelScene::kCylinder;
-        const Vector3 L = Difference(s.origin, s.cylinder.centre);
-        const double lxz = CheckedAdd(CheckedMul(L.x, L.x), CheckedMul(L.z, L.z));
-        Store(k.centre, s.cylinder.centre);
-        Store(k.toOrigin, L);
-        k.radius = s.cylinder.radius;
-        k.c = CheckedSub(lxz, CheckedMul(s.cylinder.radius, s.cylinder.radius));
-        break;
+      k.mirror = KernelScene::kCylinder;
+      const Vector3 L = Difference(s.origin, s.cylinder.centre);
+      const double lxz = CheckedAdd(CheckedMul(L.x, L.x), CheckedMul(L.z, L.z));
+      Store(k.centre, s.cylinder.centre);
+      Store(k.toOrigin, L);
+      k.radius = s.cylinder.radius;
+      k.c = CheckedSub(lxz, CheckedMul(s.cylinder.radius, s.cylinder.radius));
+      break;
     }
     default: {
-        k.mirror = KernelScene::kSphere;
-        const Vector3 L = Difference(s.origin, s.sphere.centre);
-        Store(k.centre, s.sphere.centre);
-        Store(k.toOrigin, L);
-        k.radius = s.sphere.radius;
-        k.c = CheckedSub(Dot(L, L), CheckedMul(s.sphere.radius, s.sphere.radius));
-        break;
+      k.mirror = KernelScene::kSphere;
+      const Vector3 L = Difference(s.origin, s.sphere.centre);
+      Store(k.centre, s.sphere.centre);
+      Store(k.toOrigin, L);
+      k.radius = s.sphere.radius;
+      k.c = CheckedSub(Dot(L, L), CheckedMul(s.sphere.radius, s.sphere.radius));
+      break;
     }
-    }
-    return k;
+  }
+  return k;
 }
 
-TraceRunFunction SelectTraceKernel() { return Choose().function; }
-const char* TraceKernelName() { return Choose().name; }
+TraceRunFunction SelectTraceKernel() {
+  return Choose().function;
+}
+const char* TraceKernelName() {
+  return Choose().name;
+}
 
 }  // namespace lustrowidy

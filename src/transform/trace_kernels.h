@@ -15,30 +15,30 @@ namespace lustrowidy {
 // the same for every ray, each computed with the operations and order of the checked tracers
 // (so a kernel lane gives bit for bit what the checked trace gives for that pixel).
 struct KernelScene {
-    enum Mirror : std::int32_t { kSphere, kCylinder, kCone };
-    Mirror mirror = kSphere;
-    bool coneUpper = false;
+  enum Mirror : std::int32_t { kSphere, kCylinder, kCone };
+  Mirror mirror = kSphere;
+  bool coneUpper = false;
 
-    int width = 0;               // W: picture width, for the column offset
-    double halfWidthInt = 0.0;   // double(W div 2)
-    double cameraScale = 0.0;    // s2
-    double basis[3][3] = {};     // basisRow0 .. basisRow2
-    double origin[3] = {};       // cameraOrigin
+  int width = 0;              // W: picture width, for the column offset
+  double halfWidthInt = 0.0;  // double(W div 2)
+  double cameraScale = 0.0;   // s2
+  double basis[3][3] = {};    // basisRow0 .. basisRow2
+  double origin[3] = {};      // cameraOrigin
 
-    double centre[3] = {};       // sphere or cylinder centre, cone apex
-    double radius = 0.0;         // sphere or cylinder radius
-    double toOrigin[3] = {};     // L = origin - centre (or apex)
-    double c = 0.0;              // the quadratic's constant term
-    double kk = 0.0;             // cone: k * k
-    double kkLy = 0.0;           // cone: (k * k) * L.y
+  double centre[3] = {};    // sphere or cylinder centre, cone apex
+  double radius = 0.0;      // sphere or cylinder radius
+  double toOrigin[3] = {};  // L = origin - centre (or apex)
+  double c = 0.0;           // the quadratic's constant term
+  double kk = 0.0;          // cone: k * k
+  double kkLy = 0.0;        // cone: (k * k) * L.y
 
-    double planePoint[3] = {};
-    double planeNormal[3] = {};
-    double uAxis[3] = {};
-    double vAxis[3] = {};
-    double planeScale = 0.0;
-    double halfWidth = 0.0;      // double(W div 2), added after planeScale * u
-    double halfHeight = 0.0;     // double(H div 2)
+  double planePoint[3] = {};
+  double planeNormal[3] = {};
+  double uAxis[3] = {};
+  double vAxis[3] = {};
+  double planeScale = 0.0;
+  double halfWidth = 0.0;   // double(W div 2), added after planeScale * u
+  double halfHeight = 0.0;  // double(H div 2)
 };
 
 // The kernels' scene for a picture width x height, its constants computed by the checked
@@ -49,9 +49,9 @@ KernelScene MakeKernelScene(const SceneParameters& scene, int width, int height)
 
 // What the colour rule needs from one pixel's trace.
 enum TraceStatus : std::uint8_t {
-    kTraceHit = 0,    // (px, py) = PixelCoordinate of planeScale * (u, v) + (hw, hh)
-    kTraceNavy = 1,   // a miss with v > 0
-    kTraceBlack = 2,  // any other miss
+  kTraceHit = 0,    // (px, py) = PixelCoordinate of planeScale * (u, v) + (hw, hh)
+  kTraceNavy = 1,   // a miss with v > 0
+  kTraceBlack = 2,  // any other miss
 };
 
 // The largest run a kernel takes at once.
@@ -61,8 +61,8 @@ inline constexpr int kKernelRun = 256;
 // component is y, writing status[k], and the plane pixel px[k], py[k] for hits. Returns false
 // when some operation raised invalid, division by zero or overflow (outputs then meaningless).
 // Leaves the thread's floating-point status flags and control word as they were.
-using TraceRunFunction = bool (*)(const KernelScene&, double y, int j0, int count, std::uint8_t* status,
-                                  std::int32_t* px, std::int32_t* py);
+using TraceRunFunction = bool (*)(const KernelScene&, double y, int j0, int count,
+                                  std::uint8_t* status, std::int32_t* px, std::int32_t* py);
 
 // The kernel for the best instruction set of this processor (AVX-512, AVX2 or SSE2), chosen at
 // run time. LUSTROWIDY_SIMD=sse2|avx2|avx512 picks one (if the processor has it), so the tests
@@ -71,8 +71,11 @@ TraceRunFunction SelectTraceKernel();
 // The name of the kernel SelectTraceKernel() returns.
 const char* TraceKernelName();
 
-bool TraceRunSse2(const KernelScene&, double, int, int, std::uint8_t*, std::int32_t*, std::int32_t*);
-bool TraceRunAvx2(const KernelScene&, double, int, int, std::uint8_t*, std::int32_t*, std::int32_t*);
-bool TraceRunAvx512(const KernelScene&, double, int, int, std::uint8_t*, std::int32_t*, std::int32_t*);
+bool TraceRunSse2(const KernelScene&, double, int, int, std::uint8_t*, std::int32_t*,
+                  std::int32_t*);
+bool TraceRunAvx2(const KernelScene&, double, int, int, std::uint8_t*, std::int32_t*,
+                  std::int32_t*);
+bool TraceRunAvx512(const KernelScene&, double, int, int, std::uint8_t*, std::int32_t*,
+                    std::int32_t*);
 
 }  // namespace lustrowidy

@@ -4,15 +4,15 @@
 #include <cstdint>
 
 #include "imaging/bitmap.h"
-#include "transform/pass_observer.h"
 #include "scene/read_scene.h"
 #include "scene/scene_parameters.h"
+#include "transform/pass_observer.h"
 
 namespace lustrowidy {
 
 enum TraceMode : std::int32_t {
-    tmCheckView = 0,  // A2 shows what the camera sees of B2 in the mirror
-    tmForward = 1,    // A1 is painted onto the plane images B1 and B2, and A2 shows the camera view
+  tmCheckView = 0,  // A2 shows what the camera sees of B2 in the mirror
+  tmForward = 1,    // A1 is painted onto the plane images B1 and B2, and A2 shows the camera view
 };
 
 // Runs one whole pass. Reads the scene from the texts and the mirror selection first (a fault

@@ -128,7 +128,8 @@ TEST_F(CommandsTest, OpenA1GivesEverySlotItsSizeAndKeepsTheOverlap) {
   const Bitmap picture = Pattern(500, 400);
   Open(form().Otworz1, WritePicture("big.bmp", picture));
 
-  EXPECT_TRUE(prompted_.errorBox->texts.isEmpty()) << prompted_.errorBox->texts.join('|').toStdString();
+  EXPECT_TRUE(prompted_.errorBox->texts.isEmpty())
+      << prompted_.errorBox->texts.join('|').toStdString();
   const std::vector<Bitmap> after = Bitmaps();
   EXPECT_EQ(Difference(after[0], picture), "");
   const char* const names[] = {"A1", "A2", "B1", "B2"};
@@ -164,7 +165,8 @@ TEST_F(CommandsTest, OpenB2GivesEverySlotItsSizeAndA1KeepsItsCorner) {
   }
   Open(form().OtworzB21, WritePicture("plane.bmp", loaded));
 
-  ASSERT_TRUE(prompted_.errorBox->texts.isEmpty()) << prompted_.errorBox->texts.join('|').toStdString();
+  ASSERT_TRUE(prompted_.errorBox->texts.isEmpty())
+      << prompted_.errorBox->texts.join('|').toStdString();
   const std::vector<Bitmap> after = Bitmaps();
   for (std::size_t k = 0; k < 4; ++k) {
     SCOPED_TRACE(k);
@@ -182,8 +184,8 @@ TEST_F(CommandsTest, CancellingADialogChangesNothing) {
   const std::vector<Bitmap> before = Bitmaps();
   const QString pathBefore = prompted_.loadDialog->FileName();
 
-  for (QAction* item : {form().Otworz1, form().OtworzB21, form().Zapisz1, form().ZapiszB11,
-                        form().ZapiszB21}) {
+  for (QAction* item :
+       {form().Otworz1, form().OtworzB21, form().Zapisz1, form().ZapiszB11, form().ZapiszB21}) {
     SCOPED_TRACE(item->objectName().toStdString());
     item->trigger();  // no answer scripted: the dialog is cancelled
     const std::vector<Bitmap> after = Bitmaps();
@@ -229,7 +231,8 @@ TEST_F(CommandsTest, EachSaveCommandWritesItsOwnSlot) {
                                              static_cast<std::size_t>(bytes.size())));
     EXPECT_EQ(Difference(saved, row.slot), "");
   }
-  EXPECT_TRUE(prompted_.errorBox->texts.isEmpty()) << prompted_.errorBox->texts.join('|').toStdString();
+  EXPECT_TRUE(prompted_.errorBox->texts.isEmpty())
+      << prompted_.errorBox->texts.join('|').toStdString();
 }
 
 TEST_F(CommandsTest, LoadErrorsAreShownWithTheFullStopRuleAndChangeNothing) {

@@ -75,14 +75,14 @@ int main(int argc, char** argv) {
   Settle();
   const QPixmap screenshot = form.screen()->grabWindow(form.winId());
   bool written = Save(screenshot.toImage(), output.filePath("window.png"));
-  written = Save(ImageOf(form.document().slotA1().bitmap), output.filePath("test-card.png")) &&
-            written;
+  written =
+      Save(ImageOf(form.document().slotA1().bitmap), output.filePath("test-card.png")) && written;
   written = Save(ImageOf(form.document().slotB2().bitmap), output.filePath("anamorphosis.png")) &&
             written;
 
   // What the camera sees in the mirror when the completed anamorphosis lies on the plane.
   form.Naekran1->trigger();
-  written = Save(ImageOf(form.document().slotA2().bitmap), output.filePath("check-view.png")) &&
-            written;
+  written =
+      Save(ImageOf(form.document().slotA2().bitmap), output.filePath("check-view.png")) && written;
   return written && window.errorBox->texts.isEmpty() ? 0 : 1;
 }

@@ -267,7 +267,8 @@ TEST_F(WindowDesignTest, MenusHoldTheirItemsInOrderWithoutShortcuts) {
        {"Zapisz1", "Zapisz A2"},
        {"ZapiszB11", "Zapisz B1"},
        {"ZapiszB21", "Zapisz B2"}},
-      {{"Dolustrowidy1", "Do lustrowidy"}, {"Uzupelnij1", "Uzupelnij"},
+      {{"Dolustrowidy1", "Do lustrowidy"},
+       {"Uzupelnij1", "Uzupelnij"},
        {"Naekran1", "Sprawdz widok"}},
   };
   for (std::size_t m = 0; m < expected.size(); ++m) {

@@ -22,8 +22,12 @@ TEST(BuildCameraBasis, ColumnsAreRightUpForward) {
     const char* name;
     Vector3 origin, target, right, up, forward;
   } rows[] = {
-      {"start-up camera looking down at 45 degrees", {0, 4, -4}, {0, 0, 0}, {1, 0, 0},
-       {0, h, h}, {0, -h, h}},
+      {"start-up camera looking down at 45 degrees",
+       {0, 4, -4},
+       {0, 0, 0},
+       {1, 0, 0},
+       {0, h, h},
+       {0, -h, h}},
       {"looking along -x", {3, 0, 0}, {0, 0, 0}, {0, 0, 1}, {0, 1, 0}, {-1, 0, 0}},
       {"straight down: fallback", {0, 5, 0}, {0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {0, -1, 0}},
       {"straight up: fallback", {0, -5, 0}, {0, 0, 0}, {1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
@@ -73,7 +77,7 @@ TEST(PixelVector, HalvesTheWidthInIntegersAndTheHeightInReals) {
 TEST(PixelVector, ZeroScaleFaultsByNumerator) {
   EXPECT_FAULT(FaultKind::DivisionByZero, PixelVectorX(0, 320, 0));
   EXPECT_FAULT(FaultKind::DivisionByZero, PixelVectorY(0, 240, 0));
-  EXPECT_FAULT(FaultKind::InvalidOperation, PixelVectorY(0, 1, 0));  // one row high: 0 / 0
+  EXPECT_FAULT(FaultKind::InvalidOperation, PixelVectorY(0, 1, 0));     // one row high: 0 / 0
   EXPECT_FAULT(FaultKind::DivisionByZero, PixelVector(0, 0, 1, 1, 0));  // x comes first
 }
 

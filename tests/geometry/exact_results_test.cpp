@@ -55,10 +55,18 @@ TEST(ExactResults, CameraRaysThroughEachMirror) {
     const Vector3 direction = RayOfPixel(row.j, row.i);
     TraceResult result;
     switch (row.mirror) {
-      case kSphere: result = TraceSphere(sphere, plane, origin, direction); break;
-      case kCylinder: result = TraceCylinder(cylinder, plane, origin, direction); break;
-      case kConeV: result = TraceCone(coneV, plane, origin, direction); break;
-      case kConeA: result = TraceCone(coneA, plane, origin, direction); break;
+      case kSphere:
+        result = TraceSphere(sphere, plane, origin, direction);
+        break;
+      case kCylinder:
+        result = TraceCylinder(cylinder, plane, origin, direction);
+        break;
+      case kConeV:
+        result = TraceCone(coneV, plane, origin, direction);
+        break;
+      case kConeA:
+        result = TraceCone(coneA, plane, origin, direction);
+        break;
     }
     EXPECT_EQ(row.expected, result);
   }

@@ -23,16 +23,19 @@ std::optional<FaultKind> FaultOf(F&& f) {
 inline const char* KindName(std::optional<FaultKind> kind) {
   if (!kind) return "no fault";
   switch (*kind) {
-    case FaultKind::InvalidOperation: return "invalid operation";
-    case FaultKind::DivisionByZero: return "division by zero";
-    case FaultKind::Overflow: return "overflow";
+    case FaultKind::InvalidOperation:
+      return "invalid operation";
+    case FaultKind::DivisionByZero:
+      return "division by zero";
+    case FaultKind::Overflow:
+      return "overflow";
   }
   return "?";
 }
 
 }  // namespace lustrowidy::testing
 
-#define EXPECT_FAULT(kind, statement)                                            \
-  EXPECT_STREQ(::lustrowidy::testing::KindName(kind),                            \
-               ::lustrowidy::testing::KindName(                                  \
-                   ::lustrowidy::testing::FaultOf([&] { (void)(statement); })))
+#define EXPECT_FAULT(kind, statement)        \
+  EXPECT_STREQ(                              \
+      ::lustrowidy::testing::KindName(kind), \
+      ::lustrowidy::testing::KindName(::lustrowidy::testing::FaultOf([&] { (void)(statement); })))

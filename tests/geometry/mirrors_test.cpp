@@ -19,7 +19,9 @@ const double h = 1 / std::sqrt(2.0);
 const double r2 = std::sqrt(2.0);
 const PlaneSurface kFloor{{0, 0, 0}, {0, -1, 0}};
 
-double Length(Vector3 v) { return std::sqrt(Dot(v, v)); }
+double Length(Vector3 v) {
+  return std::sqrt(Dot(v, v));
+}
 
 void ExpectNear(Vector3 expected, Vector3 actual, double tolerance = 1e-12) {
   const double error = Length(Difference(expected, actual));
@@ -44,8 +46,8 @@ TEST(MirrorSolvers, HandWorkedParameters) {
   EXPECT_EQ((Vector3{2, 6, 0}), ConeParameters(cone, {0, 2, -4}, {0, 0, 1}));
   EXPECT_EQ((Vector3{5, 7, 0}), ConeParameters(cone, {0, 10, -1}, {0, -1, 0}));
   EXPECT_EQ((Vector3{4, 4, 0}), ConeParameters(cone, {0, 4, -4}, {0, 0, 1}));  // through apex
-  EXPECT_EQ(kNoRoots, ConeParameters(cone, {0, 4, -4}, {0, -h, h}));   // along a generator
-  EXPECT_EQ(kNoRoots, ConeParameters(cone, {10, 4, -4}, {0, 0, 1}));   // beside the cone
+  EXPECT_EQ(kNoRoots, ConeParameters(cone, {0, 4, -4}, {0, -h, h}));           // along a generator
+  EXPECT_EQ(kNoRoots, ConeParameters(cone, {10, 4, -4}, {0, 0, 1}));           // beside the cone
   EXPECT_EQ((Vector3{2, 6, 0}), ConeParameters({{0, 4, 0}, -1, true}, {0, 2, -4}, {0, 0, 1}));
 }
 
@@ -67,22 +69,62 @@ TEST(MirrorHits, HandWorkedReflections) {
     HitFunction hit;
     Vector3 O, D, point, normal, reflected;
   } rows[] = {
-      {"sphere head-on: sent back along itself", SphereAt({{0, 0, 0}, 2}), {0, 4, -4},
-       {0, -h, h}, {0, r2, -r2}, {0, h, -h}, {0, 4 - r2, r2 - 4}},
-      {"sphere, tangent ray", SphereAt({{0, 0, 0}, 2}), {0, 2, -4}, {0, 0, 1}, {0, 2, 0},
-       {0, 1, 0}, {0, 0, 4}},
-      {"cylinder", CylinderAt({{0, 7, 0}, 2}), {0, 4, -4}, {0, -h, h}, {0, 2, -2}, {0, 0, -1},
+      {"sphere head-on: sent back along itself",
+       SphereAt({{0, 0, 0}, 2}),
+       {0, 4, -4},
+       {0, -h, h},
+       {0, r2, -r2},
+       {0, h, -h},
+       {0, 4 - r2, r2 - 4}},
+      {"sphere, tangent ray",
+       SphereAt({{0, 0, 0}, 2}),
+       {0, 2, -4},
+       {0, 0, 1},
+       {0, 2, 0},
+       {0, 1, 0},
+       {0, 0, 4}},
+      {"cylinder",
+       CylinderAt({{0, 7, 0}, 2}),
+       {0, 4, -4},
+       {0, -h, h},
+       {0, 2, -2},
+       {0, 0, -1},
        {0, -2, -2}},
-      {"cylinder, other wy and negative radius", CylinderAt({{0, -3, 0}, -2}), {0, 4, -4},
-       {0, -h, h}, {0, 2, -2}, {0, 0, 1}, {0, -2, -2}},
-      {"cone below the apex reflects up", ConeAt({{0, 4, 0}, 1, false}), {0, 2, -4},
-       {0, 0, 1}, {0, 2, -2}, {0, h, -h}, {0, 2, 0}},
-      {"cone above the apex reflects down", ConeAt({{0, 0, 0}, 1, true}), {0, 2, -4},
-       {0, 0, 1}, {0, 2, -2}, {0, -h, -h}, {0, -2, 0}},
-      {"lower nappe passes over the nearer root", ConeAt({{0, 4, 0}, 1, false}), {0, 10, -1},
-       {0, -1, 0}, {0, 3, -1}, {0, h, -h}, {0, 0, -7}},
-      {"upper nappe takes the nearer root", ConeAt({{0, 4, 0}, 1, true}), {0, 10, -1},
-       {0, -1, 0}, {0, 5, -1}, {0, -h, -h}, {0, 0, 5}},
+      {"cylinder, other wy and negative radius",
+       CylinderAt({{0, -3, 0}, -2}),
+       {0, 4, -4},
+       {0, -h, h},
+       {0, 2, -2},
+       {0, 0, 1},
+       {0, -2, -2}},
+      {"cone below the apex reflects up",
+       ConeAt({{0, 4, 0}, 1, false}),
+       {0, 2, -4},
+       {0, 0, 1},
+       {0, 2, -2},
+       {0, h, -h},
+       {0, 2, 0}},
+      {"cone above the apex reflects down",
+       ConeAt({{0, 0, 0}, 1, true}),
+       {0, 2, -4},
+       {0, 0, 1},
+       {0, 2, -2},
+       {0, -h, -h},
+       {0, -2, 0}},
+      {"lower nappe passes over the nearer root",
+       ConeAt({{0, 4, 0}, 1, false}),
+       {0, 10, -1},
+       {0, -1, 0},
+       {0, 3, -1},
+       {0, h, -h},
+       {0, 0, -7}},
+      {"upper nappe takes the nearer root",
+       ConeAt({{0, 4, 0}, 1, true}),
+       {0, 10, -1},
+       {0, -1, 0},
+       {0, 5, -1},
+       {0, -h, -h},
+       {0, 0, 5}},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -102,37 +144,70 @@ TEST(MirrorTracers, MissTriples) {
     Tracer trace;
     TraceResult expected;
   } rows[] = {
-      {"sphere missed", [&] { return TraceSphere({{0, 0, 0}, 2}, kFloor, {0, 3, -4}, ahead); },
+      {"sphere missed",
+       [&] {
+         return TraceSphere({{0, 0, 0}, 2}, kFloor, {0, 3, -4}, ahead);
+       },
        kMirrorMiss},
       {"sphere seen from inside",
-       [&] { return TraceSphere({{0, 0, 0}, 2}, kFloor, {0, 0, 0}, ahead); }, kMirrorMiss},
+       [&] {
+         return TraceSphere({{0, 0, 0}, 2}, kFloor, {0, 0, 0}, ahead);
+       },
+       kMirrorMiss},
       {"cylinder, vertical ray",
-       [&] { return TraceCylinder({{0, 0, 0}, 2}, kFloor, {0, 4, -4}, {0, -1, 0}); },
+       [&] {
+         return TraceCylinder({{0, 0, 0}, 2}, kFloor, {0, 4, -4}, {0, -1, 0});
+       },
        kMirrorMiss},
       {"cylinder missed",
-       [&] { return TraceCylinder({{0, 0, 0}, 2}, kFloor, {3, 4, -4}, ahead); }, kMirrorMiss},
+       [&] {
+         return TraceCylinder({{0, 0, 0}, 2}, kFloor, {3, 4, -4}, ahead);
+       },
+       kMirrorMiss},
       {"cylinder behind the camera",
-       [&] { return TraceCylinder({{0, 0, 0}, 2}, kFloor, {0, 4, 4}, ahead); }, kMirrorMiss},
+       [&] {
+         return TraceCylinder({{0, 0, 0}, 2}, kFloor, {0, 4, 4}, ahead);
+       },
+       kMirrorMiss},
       {"upper nappe, both points below the apex",
-       [&] { return TraceCone({{0, 4, 0}, 1, true}, kFloor, {0, 2, -4}, ahead); }, kConeMiss},
+       [&] {
+         return TraceCone({{0, 4, 0}, 1, true}, kFloor, {0, 2, -4}, ahead);
+       },
+       kConeMiss},
       {"cone behind the camera",
-       [&] { return TraceCone({{0, 4, 0}, 1, false}, kFloor, {0, 2, 4}, ahead); }, kConeMiss},
+       [&] {
+         return TraceCone({{0, 4, 0}, 1, false}, kFloor, {0, 2, 4}, ahead);
+       },
+       kConeMiss},
       {"ray along a generator",
-       [&] { return TraceCone({{0, 4, 0}, 1, false}, kFloor, {0, 4, -4}, {0, -h, h}); },
+       [&] {
+         return TraceCone({{0, 4, 0}, 1, false}, kFloor, {0, 4, -4}, {0, -h, h});
+       },
        kConeMiss},
       {"ray beside the double cone",
-       [&] { return TraceCone({{0, 4, 0}, 1, false}, kFloor, {10, 4, -4}, ahead); },
+       [&] {
+         return TraceCone({{0, 4, 0}, 1, false}, kFloor, {10, 4, -4}, ahead);
+       },
        kConeMiss},
       {"ray through the apex, lower nappe",
-       [&] { return TraceCone({{0, 4, 0}, 1, false}, kFloor, {0, 4, -4}, ahead); },
+       [&] {
+         return TraceCone({{0, 4, 0}, 1, false}, kFloor, {0, 4, -4}, ahead);
+       },
        kMirrorMiss},
       {"ray through the apex, upper nappe",
-       [&] { return TraceCone({{0, 4, 0}, 1, true}, kFloor, {0, 4, -4}, ahead); },
+       [&] {
+         return TraceCone({{0, 4, 0}, 1, true}, kFloor, {0, 4, -4}, ahead);
+       },
        kMirrorMiss},
       {"zero tangent: the cone shrinks to its axis",
-       [&] { return TraceCone({{0, 4, 0}, 0, false}, kFloor, {1, 2, -4}, ahead); }, kConeMiss},
+       [&] {
+         return TraceCone({{0, 4, 0}, 0, false}, kFloor, {1, 2, -4}, ahead);
+       },
+       kConeMiss},
       {"cone hit, reflected ray misses the plane (straight up)",
-       [&] { return TraceCone({{0, 4, 0}, 1, false}, kFloor, {0, 2, -4}, ahead); },
+       [&] {
+         return TraceCone({{0, 4, 0}, 1, false}, kFloor, {0, 2, -4}, ahead);
+       },
        kPlaneMiss},
   };
   for (const auto& row : rows) {
@@ -172,18 +247,22 @@ struct Random {
     return std::uniform_real_distribution<double>(low, high)(engine);
   }
   double Sign() { return Uniform(0, 1) < 0.5 ? -1.0 : 1.0; }
-  Vector3 InBox(double half) { return {Uniform(-half, half), Uniform(-half, half), Uniform(-half, half)}; }
+  Vector3 InBox(double half) {
+    return {Uniform(-half, half), Uniform(-half, half), Uniform(-half, half)};
+  }
   std::mt19937_64 engine;
 };
 
-double Scale(Vector3 v) { return std::max(1.0, Length(v)); }
+double Scale(Vector3 v) {
+  return std::max(1.0, Length(v));
+}
 
 // Checks one hit; gradient is the surface's outward gradient at the hit point.
 void CheckReflection(Vector3 O, Vector3 D, const MirrorHit& hit, Vector3 gradient) {
   const Vector3 N = hit.normal;
   EXPECT_NEAR(1.0, Length(N), 1e-10) << "normal " << N;
-  EXPECT_LE(Length(Cross(N, Normalized(gradient))), 1e-9) << "normal " << N << " gradient "
-                                                          << gradient;
+  EXPECT_LE(Length(Cross(N, Normalized(gradient))), 1e-9)
+      << "normal " << N << " gradient " << gradient;
   const Vector3 incoming = Difference(hit.point, O);
   EXPECT_GE(Dot(incoming, D), 0.0) << "the hit lies behind the ray origin";
   const Vector3 R = Reflected(O, hit.point, N);
@@ -203,7 +282,8 @@ TEST(MirrorProperties, SphereReflectsByTheLaw) {
   for (int k = 0; k < kRays && !HasFailure(); ++k) {
     const SphereMirror sphere{random.InBox(3), random.Uniform(0.5, 3) * random.Sign()};
     const double r = std::fabs(sphere.radius);
-    const Vector3 O = Sum(sphere.centre, Scaled(Normalized(random.InBox(1)), random.Uniform(r + 0.1, 20)));
+    const Vector3 O =
+        Sum(sphere.centre, Scaled(Normalized(random.InBox(1)), random.Uniform(r + 0.1, 20)));
     const Vector3 D = Normalized(Difference(Sum(sphere.centre, random.InBox(r * 1.2)), O));
     const MirrorHit hit = SphereHit(sphere, O, D);
     if (!hit.found) {
@@ -214,8 +294,9 @@ TEST(MirrorProperties, SphereReflectsByTheLaw) {
     const Vector3 radial = Difference(hit.point, sphere.centre);
     EXPECT_NEAR(r, Length(radial), 1e-9 * Scale(radial)) << "point " << hit.point;
     CheckReflection(O, D, hit, radial);
-    EXPECT_EQ(MapToPlane(kFloor.point, kFloor.normal, hit.point, Reflected(O, hit.point, hit.normal)),
-              TraceSphere(sphere, kFloor, O, D));
+    EXPECT_EQ(
+        MapToPlane(kFloor.point, kFloor.normal, hit.point, Reflected(O, hit.point, hit.normal)),
+        TraceSphere(sphere, kFloor, O, D));
   }
   EXPECT_GT(hits, kRays / 4);
 }
@@ -248,8 +329,9 @@ TEST(MirrorProperties, CylinderReflectsByTheLaw) {
     EXPECT_NEAR(r, Length(radial), 1e-9 * Scale(radial)) << "point " << hit.point;
     EXPECT_EQ(0.0, hit.normal.y);
     CheckReflection(O, D, hit, radial);
-    EXPECT_EQ(MapToPlane(kFloor.point, kFloor.normal, hit.point, Reflected(O, hit.point, hit.normal)),
-              TraceCylinder(cylinder, kFloor, O, D));
+    EXPECT_EQ(
+        MapToPlane(kFloor.point, kFloor.normal, hit.point, Reflected(O, hit.point, hit.normal)),
+        TraceCylinder(cylinder, kFloor, O, D));
   }
   EXPECT_GT(hits, kRays / 4);
 }
@@ -265,8 +347,8 @@ TEST(MirrorProperties, ConeReflectsByTheLawOnTheChosenNappe) {
     const Vector3 O = Sum(cone.apex, random.InBox(15));
     const double height = random.Uniform(0.3, 5) * (cone.upper ? 1 : -1);
     const double reach = std::fabs(cone.tangent * height) * 1.2;
-    const Vector3 aim = Sum(cone.apex, {random.Uniform(-reach, reach), height,
-                                        random.Uniform(-reach, reach)});
+    const Vector3 aim =
+        Sum(cone.apex, {random.Uniform(-reach, reach), height, random.Uniform(-reach, reach)});
     const Vector3 D = Normalized(Difference(aim, O));
     // The stated root formula loses precision for rays nearly parallel to a generator line.
     const double kk = cone.tangent * cone.tangent;
@@ -286,8 +368,9 @@ TEST(MirrorProperties, ConeReflectsByTheLawOnTheChosenNappe) {
         << "point " << hit.point;
     EXPECT_TRUE(cone.upper ? d.y >= 0 : d.y <= 0) << "point " << hit.point << " on the other nappe";
     CheckReflection(O, D, hit, {d.x, -kk * d.y, d.z});
-    EXPECT_EQ(MapToPlane(kFloor.point, kFloor.normal, hit.point, Reflected(O, hit.point, hit.normal)),
-              TraceCone(cone, kFloor, O, D));
+    EXPECT_EQ(
+        MapToPlane(kFloor.point, kFloor.normal, hit.point, Reflected(O, hit.point, hit.normal)),
+        TraceCone(cone, kFloor, O, D));
   }
   EXPECT_GT(hits, kRays / 4);
 }

@@ -64,39 +64,95 @@ TEST(Vector3, TheFirstFaultingOperationDecidesTheKind) {
   const double big = 1e308;
   const Row rows[] = {
       {"Sum: x overflows before y is invalid",
-       [&] { Sum({big, kInf, 0}, {big, -kInf, 0}); }, FaultKind::Overflow},
+       [&] {
+         Sum({big, kInf, 0}, {big, -kInf, 0});
+       },
+       FaultKind::Overflow},
       {"Sum: y is invalid before z overflows",
-       [&] { Sum({1, kInf, big}, {1, -kInf, big}); }, FaultKind::InvalidOperation},
-      {"Difference: infinities of one sign", [&] { Difference({kInf, 0, 0}, {kInf, 0, 0}); },
+       [&] {
+         Sum({1, kInf, big}, {1, -kInf, big});
+       },
        FaultKind::InvalidOperation},
-      {"Difference: an infinity minus a number", [&] { Difference({kInf, 0, 0}, {1, 0, 0}); },
+      {"Difference: infinities of one sign",
+       [&] {
+         Difference({kInf, 0, 0}, {kInf, 0, 0});
+       },
+       FaultKind::InvalidOperation},
+      {"Difference: an infinity minus a number",
+       [&] {
+         Difference({kInf, 0, 0}, {1, 0, 0});
+       },
        std::nullopt},
-      {"Scaled: 0 * inf in x before the overflow in y", [&] { Scaled({0, big, 0}, kInf); },
+      {"Scaled: 0 * inf in x before the overflow in y",
+       [&] {
+         Scaled({0, big, 0}, kInf);
+       },
        FaultKind::InvalidOperation},
-      {"Scaled: y overflows", [&] { Scaled({1, big, 0}, 10); }, FaultKind::Overflow},
+      {"Scaled: y overflows",
+       [&] {
+         Scaled({1, big, 0}, 10);
+       },
+       FaultKind::Overflow},
       {"Scaled: infinite products are silent until z is 0 * inf",
-       [&] { Scaled({1, big, 0}, kInf); }, FaultKind::InvalidOperation},
-      {"Dot: x * x overflows before y * y is invalid",
-       [&] { Dot({1e200, 0, 0}, {1e200, kInf, 0}); }, FaultKind::Overflow},
-      {"Dot: x + y overflows before z * z is invalid",
-       [&] { Dot({big, big, 0}, {1, 1, kInf}); }, FaultKind::Overflow},
-      {"Dot: x + y is invalid", [&] { Dot({kInf, kInf, 0}, {1, -1, 0}); },
+       [&] {
+         Scaled({1, big, 0}, kInf);
+       },
        FaultKind::InvalidOperation},
-      {"Dot: infinite operand times a number", [&] { Dot({kInf, 1, 1}, {1, 1, 1}); },
+      {"Dot: x * x overflows before y * y is invalid",
+       [&] {
+         Dot({1e200, 0, 0}, {1e200, kInf, 0});
+       },
+       FaultKind::Overflow},
+      {"Dot: x + y overflows before z * z is invalid",
+       [&] {
+         Dot({big, big, 0}, {1, 1, kInf});
+       },
+       FaultKind::Overflow},
+      {"Dot: x + y is invalid",
+       [&] {
+         Dot({kInf, kInf, 0}, {1, -1, 0});
+       },
+       FaultKind::InvalidOperation},
+      {"Dot: infinite operand times a number",
+       [&] {
+         Dot({kInf, 1, 1}, {1, 1, 1});
+       },
        std::nullopt},
       {"Cross: x is (y*z - z*y) and overflows first",
-       [&] { Cross({0, 1e200, 0}, {kInf, 0, 1e200}); }, FaultKind::Overflow},
-      {"Cross: y is invalid before z overflows",
-       [&] { Cross({1e300, 1, 0}, {kInf, 1e300, 1}); }, FaultKind::InvalidOperation},
-      {"Cross: only overflow", [&] { Cross({big, 0, 0}, {0, 10, 0}); }, FaultKind::Overflow},
-      {"Normalized: the squared length overflows", [&] { Normalized({1e200, 0, 0}); },
+       [&] {
+         Cross({0, 1e200, 0}, {kInf, 0, 1e200});
+       },
        FaultKind::Overflow},
-      {"Normalized: an infinite component is inf / inf", [&] { Normalized({kInf, 0, 0}); },
+      {"Cross: y is invalid before z overflows",
+       [&] {
+         Cross({1e300, 1, 0}, {kInf, 1e300, 1});
+       },
+       FaultKind::InvalidOperation},
+      {"Cross: only overflow",
+       [&] {
+         Cross({big, 0, 0}, {0, 10, 0});
+       },
+       FaultKind::Overflow},
+      {"Normalized: the squared length overflows",
+       [&] {
+         Normalized({1e200, 0, 0});
+       },
+       FaultKind::Overflow},
+      {"Normalized: an infinite component is inf / inf",
+       [&] {
+         Normalized({kInf, 0, 0});
+       },
        FaultKind::InvalidOperation},
       {"Normalized: the squared length of a tiny vector underflows to 0",
-       [&] { Normalized({1e-300, 0, 0}); }, FaultKind::DivisionByZero},
+       [&] {
+         Normalized({1e-300, 0, 0});
+       },
+       FaultKind::DivisionByZero},
       {"Divided: an infinity by 0 is silent, then y / 0",
-       [&] { Divided({kInf, 2, 3}, 0); }, FaultKind::DivisionByZero},
+       [&] {
+         Divided({kInf, 2, 3}, 0);
+       },
+       FaultKind::DivisionByZero},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

@@ -9,7 +9,9 @@ namespace lustrowidy {
 namespace {
 
 // A colour that differs in every pixel and channel, so a shifted or swapped copy shows.
-TColor Probe(int x, int y) { return ((x * 37 + y * 11) & 0xFF) | ((x * 5 + 1) & 0xFF) << 8 | ((y * 3 + 2) & 0xFF) << 16; }
+TColor Probe(int x, int y) {
+  return ((x * 37 + y * 11) & 0xFF) | ((x * 5 + 1) & 0xFF) << 8 | ((y * 3 + 2) & 0xFF) << 16;
+}
 
 void Paint(Bitmap& bitmap) {
   for (int y = 0; y < bitmap.height(); ++y)
@@ -30,7 +32,8 @@ TEST(BitmapTest, ReadsOutsideGiveOutsideColorAndWritesOutsideChangeNothing) {
   const Bitmap before = bitmap;
   const struct {
     int x, y;
-  } outside[] = {{-1, 0}, {320, 0}, {0, -1}, {0, 240}, {-1, -1}, {320, 240}, {INT32_MIN, 5}, {5, INT32_MAX}};
+  } outside[] = {{-1, 0},  {320, 0},   {0, -1},        {0, 240},
+                 {-1, -1}, {320, 240}, {INT32_MIN, 5}, {5, INT32_MAX}};
   for (const auto& p : outside) {
     SCOPED_TRACE(testing::Message() << "(" << p.x << ", " << p.y << ")");
     EXPECT_EQ(bitmap.pixel(p.x, p.y), OutsideColor);
@@ -46,8 +49,9 @@ TEST(BitmapTest, WrittenColoursReadBackAndNegativeOnesStoreBlack) {
   Bitmap bitmap(8, 6);
   const struct {
     TColor written, read;
-  } cases[] = {{0xFEFEFE, 0xFEFEFE}, {clWhite, clWhite}, {clBlack, clBlack}, {0x123456, 0x123456},
-               {OutsideColor, clBlack}, {-16, clBlack}, {0x7F123456, 0x123456}};
+  } cases[] = {{0xFEFEFE, 0xFEFEFE},  {clWhite, clWhite},      {clBlack, clBlack},
+               {0x123456, 0x123456},  {OutsideColor, clBlack}, {-16, clBlack},
+               {0x7F123456, 0x123456}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << "written 0x" << c.written);
     bitmap.setPixel(5, 5, c.written);
@@ -67,7 +71,8 @@ TEST(BitmapTest, StrideIsThreeBytesAPixelPaddedToFour) {
     const Bitmap bitmap(width, 2);
     EXPECT_EQ(bitmap.stride(), (3 * width + 3) / 4 * 4);
     EXPECT_EQ(bitmap.row(1) - bitmap.row(0), bitmap.stride());
-    for (int i = 3 * width; i < bitmap.stride(); ++i) EXPECT_EQ(bitmap.row(1)[i], 0) << "padding byte " << i;
+    for (int i = 3 * width; i < bitmap.stride(); ++i)
+      EXPECT_EQ(bitmap.row(1)[i], 0) << "padding byte " << i;
   }
 }
 

@@ -16,10 +16,10 @@ struct BmpBuilder {
   std::uint16_t bitsPerPixel = 24;
   std::uint32_t compression = 0;
   std::uint32_t colorsUsed = 0;
-  std::vector<std::array<std::uint8_t, 3>> palette;  // blue, green, red
+  std::vector<std::array<std::uint8_t, 3>> palette;   // blue, green, red
   std::optional<std::array<std::uint32_t, 3>> masks;  // red, green, blue
-  std::vector<std::uint8_t> pixels;  // the pixel data exactly as stored
-  std::optional<std::uint32_t> dataOffset;  // default: right after the tables
+  std::vector<std::uint8_t> pixels;                   // the pixel data exactly as stored
+  std::optional<std::uint32_t> dataOffset;            // default: right after the tables
 
   std::vector<std::uint8_t> Bytes() const {
     std::vector<std::uint8_t> out{'B', 'M'};

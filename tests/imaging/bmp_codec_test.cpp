@@ -64,10 +64,18 @@ TEST(BmpWriterTest, ThreeByTwoIsSeventyEightBytesWithTheExactHeaders) {
     const char* field;
     std::size_t offset;
     std::uint32_t value;
-  } fields[] = {{"file size", 2, 78},   {"reserved", 6, 0},        {"pixel offset", 10, 54},
-                {"header size", 14, 40}, {"width", 18, 3},         {"height", 22, 2},
-                {"planes, bits", 26, 1 | 24 << 16}, {"compression", 30, 0}, {"image size", 34, 24},
-                {"x resolution", 38, 0}, {"y resolution", 42, 0},  {"colours used", 46, 0},
+  } fields[] = {{"file size", 2, 78},
+                {"reserved", 6, 0},
+                {"pixel offset", 10, 54},
+                {"header size", 14, 40},
+                {"width", 18, 3},
+                {"height", 22, 2},
+                {"planes, bits", 26, 1 | 24 << 16},
+                {"compression", 30, 0},
+                {"image size", 34, 24},
+                {"x resolution", 38, 0},
+                {"y resolution", 42, 0},
+                {"colours used", 46, 0},
                 {"colours important", 50, 0}};
   for (const auto& f : fields) {
     SCOPED_TRACE(f.field);
@@ -95,7 +103,8 @@ TEST(BmpRoundTripTest, EveryPaddingCaseReadsBackExactly) {
       SCOPED_TRACE(::testing::Message() << width << " x " << height);
       Bitmap bitmap(width, height);
       for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) bitmap.setPixel(x, y, static_cast<TColor>(random() & 0xFFFFFF));
+        for (int x = 0; x < width; ++x)
+          bitmap.setPixel(x, y, static_cast<TColor>(random() & 0xFFFFFF));
       const Bytes file = EncodeBmp(bitmap);
       EXPECT_EQ(file.size(), 54u + height * ((3u * width + 3) / 4 * 4));
       EXPECT_EQ(DecodeBmp(file), bitmap);
@@ -230,7 +239,9 @@ TEST(BmpReaderTest, ZeroWidthOrHeightIsEmptyAndReportsTheOther) {
 }
 
 // Palette entry i of the run-length tests: distinct from black, so skipped pixels show.
-TColor Entry(int i) { return i << 16 | 0x8040; }
+TColor Entry(int i) {
+  return i << 16 | 0x8040;
+}
 
 BmpBuilder RunLengthFile(std::uint16_t bitsPerPixel, int width, int height, Bytes data) {
   BmpBuilder file;
@@ -264,7 +275,8 @@ TEST(BmpReaderTest, RunLengthEightBits) {
        {{_, _, _, _, _, _}, {_, Entry(7), _, _, _, _}, {_, _, _, _, _, _}}},
       {"rows complete without an end of bitmap; a delta past the top ends it",
        {0x06, 0x09, 0x00, 0x00, 0x06, 0x09, 0x00, 0x02, 0x00, 0x09},
-       {{_, _, _, _, _, _}, {Entry(9), Entry(9), Entry(9), Entry(9), Entry(9), Entry(9)},
+       {{_, _, _, _, _, _},
+        {Entry(9), Entry(9), Entry(9), Entry(9), Entry(9), Entry(9)},
         {Entry(9), Entry(9), Entry(9), Entry(9), Entry(9), Entry(9)}}},
       {"absolute run past the row end is clipped",
        {0x00, 0x02, 0x04, 0x00, 0x00, 0x04, 0x0A, 0x0B, 0x0C, 0x0D, 0x00, 0x01},
@@ -279,12 +291,13 @@ TEST(BmpReaderTest, RunLengthEightBits) {
 }
 
 TEST(BmpReaderTest, RunLengthFourBits) {
-  const Bytes data = {0x03, 0xAB, 0x00, 0x03, 0xCD, 0xE0, 0x00, 0x00,         // bottom row
+  const Bytes data = {0x03, 0xAB, 0x00, 0x03, 0xCD, 0xE0, 0x00, 0x00,               // bottom row
                       0x00, 0x05, 0x12, 0x34, 0x50, 0x00, 0x04, 0x67, 0x00, 0x01};  // top row
   const Bitmap bitmap = DecodeBmp(RunLengthFile(4, 7, 2, data).Bytes());
   EXPECT_EQ(bitmap.pixelFormat(), PixelFormat::pf4bit);
-  ExpectPixels(bitmap, {{Entry(1), Entry(2), Entry(3), Entry(4), Entry(5), Entry(6), Entry(7)},
-                        {Entry(10), Entry(11), Entry(10), Entry(12), Entry(13), Entry(14), Entry(0)}});
+  ExpectPixels(bitmap,
+               {{Entry(1), Entry(2), Entry(3), Entry(4), Entry(5), Entry(6), Entry(7)},
+                {Entry(10), Entry(11), Entry(10), Entry(12), Entry(13), Entry(14), Entry(0)}});
 }
 
 // Malformed and hostile files: each fails with its message, or is read with the damage clipped.
@@ -337,38 +350,42 @@ TEST(BmpReaderTest, MalformedFilesFailWithTheirMessage) {
       {"JPEG compression", changed([](BmpBuilder& f) { f.compression = 4; }), notValid},
       {"negative width", changed([](BmpBuilder& f) { f.width = -2; }), notValid},
       {"most negative height", changed([](BmpBuilder& f) { f.height = INT32_MIN; }), notValid},
-      {"pixels over the cap", changed([](BmpBuilder& f) { f.width = f.height = 16385; }), outOfMemory},
-      {"huge width and height", changed([](BmpBuilder& f) { f.width = f.height = INT32_MAX; }), outOfMemory},
+      {"pixels over the cap", changed([](BmpBuilder& f) { f.width = f.height = 16385; }),
+       outOfMemory},
+      {"huge width and height", changed([](BmpBuilder& f) { f.width = f.height = INT32_MAX; }),
+       outOfMemory},
       {"one row missing", changed([](BmpBuilder& f) { f.pixels.resize(8); }), readError},
-      {"pixel data offset past the end", changed([](BmpBuilder& f) { f.dataOffset = 0xFFFFFFFF; }), readError},
-      {"pixel data offset inside the headers", changed([](BmpBuilder& f) { f.dataOffset = 20; }), notValid},
-      {"colour table past the end",
-       changed([](BmpBuilder& f) {
+      {"pixel data offset past the end", changed([](BmpBuilder& f) { f.dataOffset = 0xFFFFFFFF; }),
+       readError},
+      {"pixel data offset inside the headers", changed([](BmpBuilder& f) { f.dataOffset = 20; }),
+       notValid},
+      {"colour table past the end", changed([](BmpBuilder& f) {
          f.bitsPerPixel = 8;
          f.colorsUsed = 200;
          f.dataOffset = 54 + 4 * 200;
        }),
        readError},
-      {"bit-field masks past the end",
-       changed([](BmpBuilder& f) {
+      {"bit-field masks past the end", changed([](BmpBuilder& f) {
          f.bitsPerPixel = 16;
          f.compression = 3;
          f.pixels.clear();
        }),
        readError},
-      {"mask not one run of bits",
-       changed([](BmpBuilder& f) {
+      {"mask not one run of bits", changed([](BmpBuilder& f) {
          f.bitsPerPixel = 16;
          f.compression = 3;
          f.masks = {{0x0F0F, 0x00F0, 0xF000}};
        }),
        notValid},
       {"run-length rows top-down", RunLengthFile(8, 2, -2, {0x00, 0x01}).Bytes(), notValid},
-      {"run-length data ends early", RunLengthFile(8, 2, 2, {0x02, 0x01, 0x00, 0x00}).Bytes(), readError},
+      {"run-length data ends early", RunLengthFile(8, 2, 2, {0x02, 0x01, 0x00, 0x00}).Bytes(),
+       readError},
       {"run-length pair cut in half", RunLengthFile(8, 2, 2, {0x02}).Bytes(), readError},
       {"run-length delta cut off", RunLengthFile(8, 2, 2, {0x00, 0x02, 0x01}).Bytes(), readError},
-      {"absolute run past the end", RunLengthFile(8, 2, 2, {0x00, 0x05, 0x01, 0x02}).Bytes(), readError},
-      {"absolute 4-bit run past the end", RunLengthFile(4, 2, 2, {0x00, 0x05, 0x12, 0x34}).Bytes(), readError},
+      {"absolute run past the end", RunLengthFile(8, 2, 2, {0x00, 0x05, 0x01, 0x02}).Bytes(),
+       readError},
+      {"absolute 4-bit run past the end", RunLengthFile(4, 2, 2, {0x00, 0x05, 0x12, 0x34}).Bytes(),
+       readError},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

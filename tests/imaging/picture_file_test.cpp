@@ -36,7 +36,8 @@ class PictureFileTest : public ::testing::Test {
   std::string PathOf(const std::string& name) const { return (directory_ / name).string(); }
 
   void Write(const std::string& name, const Bytes& bytes) const {
-    std::ofstream(PathOf(name), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    std::ofstream(PathOf(name), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   }
   Bytes Read(const std::string& name) const {
     std::ifstream in(PathOf(name), std::ios::binary);
@@ -44,7 +45,8 @@ class PictureFileTest : public ::testing::Test {
   }
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(directory_)) names.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(directory_))
+      names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
   }
@@ -191,7 +193,8 @@ TEST_F(PictureFileTest, FailedSavesSayWhyAndLeaveNoTemporaryFile) {
     const char* name;
     std::string message;
   } cases[] = {
-      {"missing/b2.bmp", "Cannot create file \"" + full + "/missing/b2.bmp\". No such file or directory"},
+      {"missing/b2.bmp",
+       "Cannot create file \"" + full + "/missing/b2.bmp\". No such file or directory"},
       {"taken.bmp", "Cannot create file \"" + full + "/taken.bmp\". Is a directory"},
   };
   for (const auto& c : cases) {

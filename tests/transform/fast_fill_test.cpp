@@ -22,131 +22,127 @@ using testing::ThreadCountOverride;
 
 // A colour that is never white; some are the values the border rules and the forward pass
 // produce (black, near-white), the rest random.
-TColor PaintedColour(std::mt19937& random)
-{
-    switch (random() % 4) {
+TColor PaintedColour(std::mt19937& random) {
+  switch (random() % 4) {
     case 0:
-        return clBlack;
+      return clBlack;
     case 1:
-        return 0xFEFEFE;
+      return 0xFEFEFE;
     default:
-        return static_cast<TColor>(random() % 0xFFFFFF);  // never 0xFFFFFF
-    }
+      return static_cast<TColor>(random() % 0xFFFFFF);  // never 0xFFFFFF
+  }
 }
 
-Bitmap RandomMarkers(int width, int height, std::mt19937& random)
-{
-    Bitmap b2(width, height);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            b2.setPixel(x, y, (random() % 3 == 0) ? clWhite : static_cast<TColor>(random() % 0x1000000));
-        }
+Bitmap RandomMarkers(int width, int height, std::mt19937& random) {
+  Bitmap b2(width, height);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      b2.setPixel(x, y, (random() % 3 == 0) ? clWhite : static_cast<TColor>(random() % 0x1000000));
     }
-    return b2;
+  }
+  return b2;
 }
 
 // B1 patterns that reach every branch: scattered dots of any density, small clusters (the
 // forward pass's holes), and dots placed at the edge of the reach of a pixel.
-Bitmap RandomB1(int width, int height, std::mt19937& random)
-{
-    Bitmap b1(width, height);
-    const int kind = static_cast<int>(random() % 4);
-    if (kind == 0) {  // scattered, any density from empty to full
-        const double density = std::pow(10.0, -4.0 * std::uniform_real_distribution<double>(0, 1)(random));
-        std::bernoulli_distribution painted(random() % 8 == 0 ? 0.0 : density);
-        for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x) {
-                if (painted(random)) b1.setPixel(x, y, PaintedColour(random));
-            }
-        }
-    } else if (kind == 1) {  // a dense patch with holes, as the forward pass leaves
-        const int x0 = static_cast<int>(random() % width), y0 = static_cast<int>(random() % height);
-        const int x1 = x0 + static_cast<int>(random() % 80), y1 = y0 + static_cast<int>(random() % 80);
-        for (int y = y0; y < y1; ++y) {
-            for (int x = x0; x < x1; ++x) {
-                if (random() % 3 != 0) b1.setPixel(x, y, PaintedColour(random));
-            }
-        }
-    } else {  // a few dots at distances around the reach of 32 from each other
-        const int dots = 1 + static_cast<int>(random() % 6);
-        int x = static_cast<int>(random() % width), y = static_cast<int>(random() % height);
-        for (int k = 0; k < dots; ++k) {
-            b1.setPixel(x, y, PaintedColour(random));
-            const int step[][2] = {{1, 32}, {-1, 32}, {32, 1}, {31, 8}, {25, 20}, {32, 0}, {23, 23}, {2, 33}};
-            const auto& s = step[random() % 8];
-            x += (random() % 2 ? 1 : -1) * s[0];
-            y += (random() % 2 ? 1 : -1) * s[1];
-        }
+Bitmap RandomB1(int width, int height, std::mt19937& random) {
+  Bitmap b1(width, height);
+  const int kind = static_cast<int>(random() % 4);
+  if (kind == 0) {  // scattered, any density from empty to full
+    const double density =
+        std::pow(10.0, -4.0 * std::uniform_real_distribution<double>(0, 1)(random));
+    std::bernoulli_distribution painted(random() % 8 == 0 ? 0.0 : density);
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        if (painted(random)) b1.setPixel(x, y, PaintedColour(random));
+      }
     }
-    return b1;
+  } else if (kind == 1) {  // a dense patch with holes, as the forward pass leaves
+    const int x0 = static_cast<int>(random() % width), y0 = static_cast<int>(random() % height);
+    const int x1 = x0 + static_cast<int>(random() % 80), y1 = y0 + static_cast<int>(random() % 80);
+    for (int y = y0; y < y1; ++y) {
+      for (int x = x0; x < x1; ++x) {
+        if (random() % 3 != 0) b1.setPixel(x, y, PaintedColour(random));
+      }
+    }
+  } else {  // a few dots at distances around the reach of 32 from each other
+    const int dots = 1 + static_cast<int>(random() % 6);
+    int x = static_cast<int>(random() % width), y = static_cast<int>(random() % height);
+    for (int k = 0; k < dots; ++k) {
+      b1.setPixel(x, y, PaintedColour(random));
+      const int step[][2] = {{1, 32},  {-1, 32}, {32, 1},  {31, 8},
+                             {25, 20}, {32, 0},  {23, 23}, {2, 33}};
+      const auto& s = step[random() % 8];
+      x += (random() % 2 ? 1 : -1) * s[0];
+      y += (random() % 2 ? 1 : -1) * s[1];
+    }
+  }
+  return b1;
 }
 
-void ExpectSameFill(const Bitmap& b1, const Bitmap& b2Before)
-{
-    const Bitmap a1(b1.width(), b1.height());
-    Bitmap expected = b2Before;
-    RecordingObserver expectedReports;
-    FillGapsReference(a1, b1, expected, expectedReports);
+void ExpectSameFill(const Bitmap& b1, const Bitmap& b2Before) {
+  const Bitmap a1(b1.width(), b1.height());
+  Bitmap expected = b2Before;
+  RecordingObserver expectedReports;
+  FillGapsReference(a1, b1, expected, expectedReports);
 
-    Bitmap actual = b2Before;
-    RecordingObserver actualReports;
-    const Bitmap b1Before = b1;
-    FillGaps(a1, b1, actual, actualReports);
+  Bitmap actual = b2Before;
+  RecordingObserver actualReports;
+  const Bitmap b1Before = b1;
+  FillGaps(a1, b1, actual, actualReports);
 
-    EXPECT_EQ(b1, b1Before) << "B1 is only read";
-    EXPECT_EQ(actualReports.starts, expectedReports.starts);
-    EXPECT_EQ(actualReports.steps, expectedReports.steps);
-    ASSERT_EQ(actual.width(), expected.width());
-    for (int y = 0; y < expected.height(); ++y) {
-        for (int x = 0; x < expected.width(); ++x) {
-            ASSERT_EQ(actual.pixel(x, y), expected.pixel(x, y)) << "pixel (" << x << ", " << y << ")";
-        }
+  EXPECT_EQ(b1, b1Before) << "B1 is only read";
+  EXPECT_EQ(actualReports.starts, expectedReports.starts);
+  EXPECT_EQ(actualReports.steps, expectedReports.steps);
+  ASSERT_EQ(actual.width(), expected.width());
+  for (int y = 0; y < expected.height(); ++y) {
+    for (int x = 0; x < expected.width(); ++x) {
+      ASSERT_EQ(actual.pixel(x, y), expected.pixel(x, y)) << "pixel (" << x << ", " << y << ")";
     }
+  }
 }
 
-TEST(FastFillTest, SameAsProbeOrderOnRandomPictures)
-{
-    const unsigned seed = std::random_device{}();
-    SCOPED_TRACE(::testing::Message() << "seed " << seed);
-    std::mt19937 random(seed);
-    for (const int threads : {1, 2, 3}) {
-        const ThreadCountOverride override(threads);
-        for (int round = 0; round < 30; ++round) {
-            SCOPED_TRACE(::testing::Message() << threads << " threads, round " << round);
-            // Sizes from one pixel to a few blocks of rows, wide or narrow against the reach.
-            const int width = 1 + static_cast<int>(random() % (round % 3 == 0 ? 8 : 110));
-            const int height = 1 + static_cast<int>(random() % (round % 5 == 0 ? 200 : 90));
-            const Bitmap b1 = RandomB1(width, height, random);
-            ExpectSameFill(b1, RandomMarkers(width, height, random));
-            if (HasFatalFailure()) return;
-        }
+TEST(FastFillTest, SameAsProbeOrderOnRandomPictures) {
+  const unsigned seed = std::random_device{}();
+  SCOPED_TRACE(::testing::Message() << "seed " << seed);
+  std::mt19937 random(seed);
+  for (const int threads : {1, 2, 3}) {
+    const ThreadCountOverride override(threads);
+    for (int round = 0; round < 30; ++round) {
+      SCOPED_TRACE(::testing::Message() << threads << " threads, round " << round);
+      // Sizes from one pixel to a few blocks of rows, wide or narrow against the reach.
+      const int width = 1 + static_cast<int>(random() % (round % 3 == 0 ? 8 : 110));
+      const int height = 1 + static_cast<int>(random() % (round % 5 == 0 ? 200 : 90));
+      const Bitmap b1 = RandomB1(width, height, random);
+      ExpectSameFill(b1, RandomMarkers(width, height, random));
+      if (HasFatalFailure()) return;
     }
+  }
 }
 
-TEST(FastFillTest, AllWhiteLeavesTheBlackFrameAndKeepsTheInside)
-{
-    const ThreadCountOverride override(2);
-    std::mt19937 random(7);
-    for (const auto& size : {std::pair{320, 240}, std::pair{64, 65}, std::pair{65, 200}, std::pair{3, 2}}) {
-        SCOPED_TRACE(::testing::Message() << size.first << " x " << size.second);
-        ExpectSameFill(Bitmap(size.first, size.second), RandomMarkers(size.first, size.second, random));
-    }
+TEST(FastFillTest, AllWhiteLeavesTheBlackFrameAndKeepsTheInside) {
+  const ThreadCountOverride override(2);
+  std::mt19937 random(7);
+  for (const auto& size :
+       {std::pair{320, 240}, std::pair{64, 65}, std::pair{65, 200}, std::pair{3, 2}}) {
+    SCOPED_TRACE(::testing::Message() << size.first << " x " << size.second);
+    ExpectSameFill(Bitmap(size.first, size.second), RandomMarkers(size.first, size.second, random));
+  }
 }
 
 // A B1 that differs in size from A1 and B2 is read with the border rules; the result still
 // matches.
-TEST(FastFillTest, SlotsOfOtherSizesFollowTheBorderRules)
-{
-    std::mt19937 random(11);
-    const Bitmap a1(40, 30);
-    Bitmap b1 = RandomB1(25, 50, random);
-    const Bitmap b2Before = RandomMarkers(50, 20, random);
-    Bitmap expected = b2Before, actual = b2Before;
-    RecordingObserver expectedReports, actualReports;
-    FillGapsReference(a1, b1, expected, expectedReports);
-    FillGaps(a1, b1, actual, actualReports);
-    EXPECT_EQ(actual, expected);
-    EXPECT_EQ(actualReports.steps, expectedReports.steps);
+TEST(FastFillTest, SlotsOfOtherSizesFollowTheBorderRules) {
+  std::mt19937 random(11);
+  const Bitmap a1(40, 30);
+  Bitmap b1 = RandomB1(25, 50, random);
+  const Bitmap b2Before = RandomMarkers(50, 20, random);
+  Bitmap expected = b2Before, actual = b2Before;
+  RecordingObserver expectedReports, actualReports;
+  FillGapsReference(a1, b1, expected, expectedReports);
+  FillGaps(a1, b1, actual, actualReports);
+  EXPECT_EQ(actual, expected);
+  EXPECT_EQ(actualReports.steps, expectedReports.steps);
 }
 
 }  // namespace

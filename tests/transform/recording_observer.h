@@ -9,24 +9,23 @@
 namespace lustrowidy::testing {
 
 struct PixelFaultReport {
-    int column;
-    int row;
-    std::string message;
-    friend bool operator==(const PixelFaultReport&, const PixelFaultReport&) = default;
+  int column;
+  int row;
+  std::string message;
+  friend bool operator==(const PixelFaultReport&, const PixelFaultReport&) = default;
 };
 
 class RecordingObserver : public PassObserver {
-public:
-    void progressStart(int max) override { starts.push_back(max); }
-    void progressStep() override { ++steps; }
-    void pixelFault(int column, int row, const FloatingPointFault& fault) override
-    {
-        faults.push_back({column, row, fault.what()});
-    }
+ public:
+  void progressStart(int max) override { starts.push_back(max); }
+  void progressStep() override { ++steps; }
+  void pixelFault(int column, int row, const FloatingPointFault& fault) override {
+    faults.push_back({column, row, fault.what()});
+  }
 
-    std::vector<int> starts;
-    int steps = 0;
-    std::vector<PixelFaultReport> faults;
+  std::vector<int> starts;
+  int steps = 0;
+  std::vector<PixelFaultReport> faults;
 };
 
 }  // namespace lustrowidy::testing

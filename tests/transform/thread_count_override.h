@@ -9,26 +9,24 @@
 namespace lustrowidy::testing {
 
 class ThreadCountOverride {
-public:
-    explicit ThreadCountOverride(int threads)
-    {
-        if (const char* old = std::getenv(kName)) previous_ = old;
-        ::setenv(kName, std::to_string(threads).c_str(), 1);
+ public:
+  explicit ThreadCountOverride(int threads) {
+    if (const char* old = std::getenv(kName)) previous_ = old;
+    ::setenv(kName, std::to_string(threads).c_str(), 1);
+  }
+  ~ThreadCountOverride() {
+    if (previous_) {
+      ::setenv(kName, previous_->c_str(), 1);
+    } else {
+      ::unsetenv(kName);
     }
-    ~ThreadCountOverride()
-    {
-        if (previous_) {
-            ::setenv(kName, previous_->c_str(), 1);
-        } else {
-            ::unsetenv(kName);
-        }
-    }
-    ThreadCountOverride(const ThreadCountOverride&) = delete;
-    ThreadCountOverride& operator=(const ThreadCountOverride&) = delete;
+  }
+  ThreadCountOverride(const ThreadCountOverride&) = delete;
+  ThreadCountOverride& operator=(const ThreadCountOverride&) = delete;
 
-private:
-    static constexpr const char* kName = "LUSTROWIDY_THREADS";
-    std::optional<std::string> previous_;
+ private:
+  static constexpr const char* kName = "LUSTROWIDY_THREADS";
+  std::optional<std::string> previous_;
 };
 
 }  // namespace lustrowidy::testing

@@ -17,131 +17,132 @@ namespace lustrowidy {
 namespace {
 
 struct Expected {
-    bool faults = false;
-    std::uint8_t status = kTraceBlack;
-    double fx = 0.0, fy = 0.0;  // what PixelCoordinate takes
+  bool faults = false;
+  std::uint8_t status = kTraceBlack;
+  double fx = 0.0, fy = 0.0;  // what PixelCoordinate takes
 };
 
 // The guarded step and the colour rule's arithmetic through the checked operations.
-Expected CheckedPixel(const SceneParameters& scene, int j, int i, int width, int height)
-{
-    Expected e;
+Expected CheckedPixel(const SceneParameters& scene, int j, int i, int width, int height) {
+  Expected e;
+  try {
+    const Vector3 d = CameraToWorld(
+        BasisOf(scene), Normalized(PixelVector(j, i, width, height, scene.cameraScale)));
+    ConeMirror cone = ConeOf(scene);
+    cone.upper = scene.mirrorKind == mkConeV;
+    TraceResult r;
+    switch (scene.mirrorKind) {
+      case mkConeV:
+      case mkConeA:
+        r = TraceCone(cone, PlaneOf(scene), scene.cameraOrigin, d);
+        break;
+      case mkCylinder:
+        r = TraceCylinder(CylinderOf(scene), PlaneOf(scene), scene.cameraOrigin, d);
+        break;
+      default:
+        r = TraceSphere(SphereOf(scene), PlaneOf(scene), scene.cameraOrigin, d);
+        break;
+    }
+    if (IsMiss(r)) {
+      e.status = r.y > 0.0 ? kTraceNavy : kTraceBlack;
+    } else {
+      e.status = kTraceHit;
+      e.fx = CheckedAdd(CheckedMul(scene.planeScale, r.x), static_cast<double>(width / 2));
+      e.fy = CheckedAdd(CheckedMul(scene.planeScale, r.y), static_cast<double>(height / 2));
+    }
+  } catch (const FloatingPointFault&) {
+    e.faults = true;
+  }
+  return e;
+}
+
+std::string RandomNumber(std::mt19937& random, double low, double high) {
+  return std::to_string(std::uniform_real_distribution<double>(low, high)(random));
+}
+
+TEST(TraceKernelTest, EveryLaneIsTheCheckedTraceBitForBit) {
+  const unsigned seed = std::random_device{}();
+  SCOPED_TRACE(::testing::Message() << "seed " << seed);
+  std::mt19937 random(seed);
+  const TraceRunFunction kernels[] = {TraceRunSse2, TraceRunAvx2, TraceRunAvx512};
+  const char* names[] = {"sse2", "avx2", "avx512"};
+  __builtin_cpu_init();
+  const bool available[] = {
+      true, __builtin_cpu_supports("avx2") != 0,
+      __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq")};
+  int compared = 0, flagged = 0;
+  for (int round = 0; round < 300; ++round) {
+    auto n = [&](double low, double high) { return RandomNumber(random, low, high); };
+    SceneTexts texts;
+    texts.sphere = n(-1, 1) + ", " + n(-1, 1) + ", " + n(-1, 1) + ", " + n(0.5, 3);
+    texts.cylinder = n(-1, 1) + ", " + n(-1, 1) + ", " + n(-1, 1) + ", " + n(0.5, 3);
+    texts.cone = n(-1, 1) + ", " + n(-1, 5) + ", " + n(-1, 1) + ", " + n(0.2, 2);
+    texts.plane = n(-1, 1) + ", " + n(-2, 0.5) + ", " + n(-1, 1) + ", " + n(-0.5, 0.5) + ", " +
+                  n(-1, 1) + ", " + n(-0.5, 0.5) + ", " + n(1, 300);
+    // Every few rounds a plane point beyond a float's range: rays that reach the plane fault.
+    const bool infinitePlane = round % 7 == 3;
+    if (infinitePlane) texts.plane = "0, 0, 1e39, 0, -1, 0, 12";
+    texts.camera = n(-2, 2) + ", " + n(1, 6) + ", " + n(-6, -2) + ", " + n(-0.5, 0.5) + ", " +
+                   n(-0.5, 0.5) + ", " + n(-0.5, 0.5) + ", " + n(20, 600);
+    const int button = 1 + round % 4;
+    MirrorSelection selection;
+    selection.checked = {button == 1, button == 2, button == 3, button == 4};
+    SceneParameters scene;
+    ReadSceneParameters(scene, texts, selection);
+    const int width = 200 + static_cast<int>(random() % 800),
+              height = 150 + static_cast<int>(random() % 600);
+    KernelScene kernelScene;
     try {
-        const Vector3 d =
-            CameraToWorld(BasisOf(scene), Normalized(PixelVector(j, i, width, height, scene.cameraScale)));
-        ConeMirror cone = ConeOf(scene);
-        cone.upper = scene.mirrorKind == mkConeV;
-        TraceResult r;
-        switch (scene.mirrorKind) {
-        case mkConeV:
-        case mkConeA:
-            r = TraceCone(cone, PlaneOf(scene), scene.cameraOrigin, d);
-            break;
-        case mkCylinder:
-            r = TraceCylinder(CylinderOf(scene), PlaneOf(scene), scene.cameraOrigin, d);
-            break;
-        default:
-            r = TraceSphere(SphereOf(scene), PlaneOf(scene), scene.cameraOrigin, d);
-            break;
-        }
-        if (IsMiss(r)) {
-            e.status = r.y > 0.0 ? kTraceNavy : kTraceBlack;
-        } else {
-            e.status = kTraceHit;
-            e.fx = CheckedAdd(CheckedMul(scene.planeScale, r.x), static_cast<double>(width / 2));
-            e.fy = CheckedAdd(CheckedMul(scene.planeScale, r.y), static_cast<double>(height / 2));
-        }
+      kernelScene = MakeKernelScene(scene, width, height);
     } catch (const FloatingPointFault&) {
-        e.faults = true;
+      continue;
     }
-    return e;
-}
-
-std::string RandomNumber(std::mt19937& random, double low, double high)
-{
-    return std::to_string(std::uniform_real_distribution<double>(low, high)(random));
-}
-
-TEST(TraceKernelTest, EveryLaneIsTheCheckedTraceBitForBit)
-{
-    const unsigned seed = std::random_device{}();
-    SCOPED_TRACE(::testing::Message() << "seed " << seed);
-    std::mt19937 random(seed);
-    const TraceRunFunction kernels[] = {TraceRunSse2, TraceRunAvx2, TraceRunAvx512};
-    const char* names[] = {"sse2", "avx2", "avx512"};
-    __builtin_cpu_init();
-    const bool available[] = {true, __builtin_cpu_supports("avx2") != 0,
-                              __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq")};
-    int compared = 0, flagged = 0;
-    for (int round = 0; round < 300; ++round) {
-        auto n = [&](double low, double high) { return RandomNumber(random, low, high); };
-        SceneTexts texts;
-        texts.sphere = n(-1, 1) + ", " + n(-1, 1) + ", " + n(-1, 1) + ", " + n(0.5, 3);
-        texts.cylinder = n(-1, 1) + ", " + n(-1, 1) + ", " + n(-1, 1) + ", " + n(0.5, 3);
-        texts.cone = n(-1, 1) + ", " + n(-1, 5) + ", " + n(-1, 1) + ", " + n(0.2, 2);
-        texts.plane = n(-1, 1) + ", " + n(-2, 0.5) + ", " + n(-1, 1) + ", " + n(-0.5, 0.5) + ", " + n(-1, 1) + ", " +
-                      n(-0.5, 0.5) + ", " + n(1, 300);
-        // Every few rounds a plane point beyond a float's range: rays that reach the plane fault.
-        const bool infinitePlane = round % 7 == 3;
-        if (infinitePlane) texts.plane = "0, 0, 1e39, 0, -1, 0, 12";
-        texts.camera = n(-2, 2) + ", " + n(1, 6) + ", " + n(-6, -2) + ", " + n(-0.5, 0.5) + ", " + n(-0.5, 0.5) + ", " +
-                       n(-0.5, 0.5) + ", " + n(20, 600);
-        const int button = 1 + round % 4;
-        MirrorSelection selection;
-        selection.checked = {button == 1, button == 2, button == 3, button == 4};
-        SceneParameters scene;
-        ReadSceneParameters(scene, texts, selection);
-        const int width = 200 + static_cast<int>(random() % 800), height = 150 + static_cast<int>(random() % 600);
-        KernelScene kernelScene;
-        try {
-            kernelScene = MakeKernelScene(scene, width, height);
-        } catch (const FloatingPointFault&) {
-            continue;
-        }
-        const int i = static_cast<int>(random() % height);
-        const int j0 = static_cast<int>(random() % width);
-        const int count = 1 + static_cast<int>(random() % std::min(kKernelRun, width - j0));
-        const double y = PixelVectorY(i, height, scene.cameraScale);
-        bool anyFault = false;
-        Expected expected[kKernelRun];
-        for (int k = 0; k < count; ++k) {
-            expected[k] = CheckedPixel(scene, j0 + k, i, width, height);
-            anyFault = anyFault || expected[k].faults;
-        }
-        for (int v = 0; v < 3; ++v) {
-            if (!available[v]) continue;
-            SCOPED_TRACE(::testing::Message() << names[v] << ", round " << round << ", row " << i << ", columns "
-                                              << j0 << " + " << count << ", radio " << button << ", sphere \""
-                                              << texts.sphere << "\" plane \"" << texts.plane << "\" camera \""
-                                              << texts.camera << "\" cylinder \"" << texts.cylinder
-                                              << "\" cone \"" << texts.cone << "\"");
-            std::uint8_t status[kKernelRun];
-            std::int32_t px[kKernelRun], py[kKernelRun];
-            const bool clean = kernels[v](kernelScene, y, j0, count, status, px, py);
-            // A fault in some lane always shows. With finite numbers a run without faults
-            // shows none (faults cost nothing); with an infinite plane point the lanes of
-            // misses may show one too, which costs a re-run and nothing else.
-            if (anyFault) {
-                ASSERT_FALSE(clean);
-            }
-            if (!anyFault && !infinitePlane) {
-                ASSERT_TRUE(clean);
-            }
-            if (!clean) {
-                ++flagged;
-                continue;
-            }
-            for (int k = 0; k < count; ++k) {
-                ASSERT_EQ(status[k], expected[k].status) << "column " << j0 + k;
-                if (status[k] != kTraceHit) continue;
-                ASSERT_EQ(px[k], PixelCoordinate(expected[k].fx)) << "column " << j0 + k << ": " << expected[k].fx;
-                ASSERT_EQ(py[k], PixelCoordinate(expected[k].fy)) << "column " << j0 + k << ": " << expected[k].fy;
-                ++compared;
-            }
-        }
+    const int i = static_cast<int>(random() % height);
+    const int j0 = static_cast<int>(random() % width);
+    const int count = 1 + static_cast<int>(random() % std::min(kKernelRun, width - j0));
+    const double y = PixelVectorY(i, height, scene.cameraScale);
+    bool anyFault = false;
+    Expected expected[kKernelRun];
+    for (int k = 0; k < count; ++k) {
+      expected[k] = CheckedPixel(scene, j0 + k, i, width, height);
+      anyFault = anyFault || expected[k].faults;
     }
-    EXPECT_GT(compared, 1000) << "too few hits to compare";
-    EXPECT_GT(flagged, 0) << "no run with a fault was met";
+    for (int v = 0; v < 3; ++v) {
+      if (!available[v]) continue;
+      SCOPED_TRACE(::testing::Message()
+                   << names[v] << ", round " << round << ", row " << i << ", columns " << j0
+                   << " + " << count << ", radio " << button << ", sphere \"" << texts.sphere
+                   << "\" plane \"" << texts.plane << "\" camera \"" << texts.camera
+                   << "\" cylinder \"" << texts.cylinder << "\" cone \"" << texts.cone << "\"");
+      std::uint8_t status[kKernelRun];
+      std::int32_t px[kKernelRun], py[kKernelRun];
+      const bool clean = kernels[v](kernelScene, y, j0, count, status, px, py);
+      // A fault in some lane always shows. With finite numbers a run without faults
+      // shows none (faults cost nothing); with an infinite plane point the lanes of
+      // misses may show one too, which costs a re-run and nothing else.
+      if (anyFault) {
+        ASSERT_FALSE(clean);
+      }
+      if (!anyFault && !infinitePlane) {
+        ASSERT_TRUE(clean);
+      }
+      if (!clean) {
+        ++flagged;
+        continue;
+      }
+      for (int k = 0; k < count; ++k) {
+        ASSERT_EQ(status[k], expected[k].status) << "column " << j0 + k;
+        if (status[k] != kTraceHit) continue;
+        ASSERT_EQ(px[k], PixelCoordinate(expected[k].fx))
+            << "column " << j0 + k << ": " << expected[k].fx;
+        ASSERT_EQ(py[k], PixelCoordinate(expected[k].fy))
+            << "column " << j0 + k << ": " << expected[k].fy;
+        ++compared;
+      }
+    }
+  }
+  EXPECT_GT(compared, 1000) << "too few hits to compare";
+  EXPECT_GT(flagged, 0) << "no run with a fault was met";
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Bit-exact results of whole camera rays. The expected values come from an independent
 // evaluation of the same double operations, in the same grouping and order, in another language
 // with IEEE doubles and no fused multiply-add; they are written in hexadecimal so that the last
-// bit counts. A regrouped sum or a fused multiply-add changes them.
+// bit counts. A regrouped sum or a fused multiply-add changes them. independent_reference.py
+// beside this file prints them.
 #include <gtest/gtest.h>
 
 #include <cstdint>

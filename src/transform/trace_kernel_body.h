@@ -1,8 +1,9 @@
 // The body of the vectorised trace, included once per instruction set by trace_kernel_*.cpp,
 // each compiled with its own target flags. Before including it a file defines
 // LUSTROWIDY_KERNEL_BYTES (vector width in bytes), LUSTROWIDY_KERNEL_NAMESPACE (a name unique to
-// that file, so no inline function is shared between instruction sets) and
-// LUSTROWIDY_KERNEL_SQRT (the packed square root of that width), and includes <immintrin.h>.
+// that file, so no inline function is shared between instruction sets), LUSTROWIDY_KERNEL_WAYS
+// (hardware vectors traced side by side; 2 measured best for every width: more spill registers)
+// and LUSTROWIDY_KERNEL_SQRT (the packed square root of that width), and includes <immintrin.h>.
 //
 // Every lane does the checked tracers' double operations in their order; only the checks are
 // gone. Lanes that the checked path would have left early (a miss) go on computing with
@@ -20,59 +21,76 @@ typedef std::int64_t NativeMask __attribute__((vector_size(LUSTROWIDY_KERNEL_BYT
 typedef std::int32_t NativeInts __attribute__((vector_size(LUSTROWIDY_KERNEL_BYTES / 2)));
 constexpr int kNativeLanes = LUSTROWIDY_KERNEL_BYTES / 8;
 
-// Two hardware vectors traced side by side: every operation below is a pair of independent
-// instructions, so the long chains of divisions and square roots of one half overlap those of
-// the other instead of waiting on their own latency. Each lane still sees exactly the
+// kWays hardware vectors traced side by side: every operation below is kWays independent
+// instructions, so the long chains of divisions and square roots of one vector overlap those of
+// the others instead of waiting on their own latency. Each lane still sees exactly the
 // operations, operands and order of one checked trace.
+constexpr int kWays = LUSTROWIDY_KERNEL_WAYS;
+constexpr int kLanes = kWays * kNativeLanes;
 struct Doubles {
-  Native lo, hi;
+  Native v[kWays];
 };
 struct Mask {
-  NativeMask lo, hi;
+  NativeMask v[kWays];
 };
-constexpr int kLanes = 2 * kNativeLanes;
+
+#define LUSTROWIDY_EACH(Type, expression)                   \
+  Type result;                                              \
+  _Pragma("GCC unroll 8") for (int w = 0; w < kWays; ++w) { \
+    result.v[w] = expression;                               \
+  }                                                         \
+  return result
 
 inline Doubles operator+(Doubles a, Doubles b) {
-  return {a.lo + b.lo, a.hi + b.hi};
+  LUSTROWIDY_EACH(Doubles, a.v[w] + b.v[w]);
 }
 inline Doubles operator-(Doubles a, Doubles b) {
-  return {a.lo - b.lo, a.hi - b.hi};
+  LUSTROWIDY_EACH(Doubles, a.v[w] - b.v[w]);
 }
 inline Doubles operator*(Doubles a, Doubles b) {
-  return {a.lo * b.lo, a.hi * b.hi};
+  LUSTROWIDY_EACH(Doubles, a.v[w] * b.v[w]);
 }
 inline Doubles operator/(Doubles a, Doubles b) {
-  return {a.lo / b.lo, a.hi / b.hi};
+  LUSTROWIDY_EACH(Doubles, a.v[w] / b.v[w]);
 }
 inline Doubles operator-(Doubles a) {
-  return {-a.lo, -a.hi};
+  LUSTROWIDY_EACH(Doubles, -a.v[w]);
 }
 inline Mask operator<(Doubles a, Doubles b) {
-  return {a.lo < b.lo, a.hi < b.hi};
+  LUSTROWIDY_EACH(Mask, a.v[w] < b.v[w]);
 }
 inline Mask operator>(Doubles a, Doubles b) {
-  return {a.lo > b.lo, a.hi > b.hi};
+  LUSTROWIDY_EACH(Mask, a.v[w] > b.v[w]);
 }
 inline Mask operator&(Mask a, Mask b) {
-  return {a.lo & b.lo, a.hi & b.hi};
+  LUSTROWIDY_EACH(Mask, a.v[w] & b.v[w]);
 }
 inline Mask operator|(Mask a, Mask b) {
-  return {a.lo | b.lo, a.hi | b.hi};
+  LUSTROWIDY_EACH(Mask, a.v[w] | b.v[w]);
 }
 inline Mask operator~(Mask a) {
-  return {~a.lo, ~a.hi};
+  LUSTROWIDY_EACH(Mask, ~a.v[w]);
 }
+inline Doubles Select(Mask m, Doubles a, Doubles b) {
+  LUSTROWIDY_EACH(Doubles, m.v[w] ? a.v[w] : b.v[w]);
+}
+inline Doubles Sqrt(Doubles x) {
+  LUSTROWIDY_EACH(Doubles, LUSTROWIDY_KERNEL_SQRT(x.v[w]));
+}
+#undef LUSTROWIDY_EACH
 
 inline Doubles Broadcast(double value) {
-  Native v;
-  for (int k = 0; k < kNativeLanes; ++k) v[k] = value;
-  return {v, v};
+  Native one;
+  for (int k = 0; k < kNativeLanes; ++k) one[k] = value;
+  Doubles result;
+  for (int w = 0; w < kWays; ++w) result.v[w] = one;
+  return result;
 }
 inline double Lane(Doubles v, int k) {
-  return k < kNativeLanes ? v.lo[k] : v.hi[k - kNativeLanes];
+  return v.v[k / kNativeLanes][k % kNativeLanes];
 }
 inline bool Lane(Mask m, int k) {
-  return (k < kNativeLanes ? m.lo[k] : m.hi[k - kNativeLanes]) != 0;
+  return m.v[k / kNativeLanes][k % kNativeLanes] != 0;
 }
 inline Mask operator<(Doubles a, double b) {
   return a < Broadcast(b);
@@ -81,12 +99,6 @@ inline Mask operator>(Doubles a, double b) {
   return a > Broadcast(b);
 }
 
-inline Doubles Select(Mask m, Doubles a, Doubles b) {
-  return {m.lo ? a.lo : b.lo, m.hi ? a.hi : b.hi};
-}
-inline Doubles Sqrt(Doubles x) {
-  return {LUSTROWIDY_KERNEL_SQRT(x.lo), LUSTROWIDY_KERNEL_SQRT(x.hi)};
-}
 inline Doubles Smaller(Doubles a, Doubles b) {
   return Select(b < a, b, a);
 }
@@ -261,9 +273,9 @@ inline void Coordinates(Doubles f, std::int32_t* out, int lanes) {
   bool all = true;
   for (int k = 0; k < kLanes; ++k) all = all && Lane(inRange, k);
   if (all) {
-    const NativeInts lo = __builtin_convertvector(f.lo, NativeInts);
-    const NativeInts hi = __builtin_convertvector(f.hi, NativeInts);
-    for (int k = 0; k < lanes; ++k) out[k] = k < kNativeLanes ? lo[k] : hi[k - kNativeLanes];
+    NativeInts packed[kWays];
+    for (int w = 0; w < kWays; ++w) packed[w] = __builtin_convertvector(f.v[w], NativeInts);
+    for (int k = 0; k < lanes; ++k) out[k] = packed[k / kNativeLanes][k % kNativeLanes];
   } else {
     for (int k = 0; k < lanes; ++k) out[k] = Coordinate(Lane(f, k));
   }
@@ -309,10 +321,7 @@ template <Mirror kMirror>
                                    std::uint8_t* status, std::int32_t* px, std::int32_t* py) {
   const Doubles row = Broadcast(y);
   Doubles offsets;
-  for (int k = 0; k < kNativeLanes; ++k) {
-    offsets.lo[k] = k;
-    offsets.hi[k] = kNativeLanes + k;
-  }
+  for (int k = 0; k < kLanes; ++k) offsets.v[k / kNativeLanes][k % kNativeLanes] = k;
   const double last = static_cast<double>(j0 + count - 1);
   for (int k = 0; k < count; k += kLanes) {
     Doubles column = Broadcast(static_cast<double>(j0 + k)) + offsets;

@@ -287,10 +287,8 @@ enum class Mirror { kSphere, kCylinder, kConeUpper, kConeLower };
 // The traced lanes of one vector: columns j, j + 1, ... (lanes past the run repeat its last
 // pixel, so they raise only the flags a real pixel raises).
 template <Mirror kMirror>
-inline void TraceLanes(const KernelScene& scene, Doubles y, Doubles column, std::uint8_t* status,
+inline void TraceLanes(const KernelScene& scene, Doubles x, Doubles y, std::uint8_t* status,
                        std::int32_t* px, std::int32_t* py, int lanes) {
-  const Doubles x =
-      ((column - Broadcast(scene.halfWidthInt)) + Broadcast(0.5)) / Broadcast(scene.cameraScale);
   const Doubles three = Broadcast(3.0);
   const Doubles length = Sqrt((x * x + y * y) + three * three);
   const Vec unit{x / length, y / length, three / length};
@@ -323,11 +321,23 @@ template <Mirror kMirror>
   Doubles offsets;
   for (int k = 0; k < kLanes; ++k) offsets.v[k / kNativeLanes][k % kNativeLanes] = k;
   const double last = static_cast<double>(j0 + count - 1);
+  const double* table = scene.columnX;
   for (int k = 0; k < count; k += kLanes) {
-    Doubles column = Broadcast(static_cast<double>(j0 + k)) + offsets;
-    column = Select(column > last, Broadcast(last), column);
     const int lanes = count - k < kLanes ? count - k : kLanes;
-    TraceLanes<kMirror>(scene, row, column, status + k, px + k, py + k, lanes);
+    Doubles x;
+    if (table != nullptr && lanes == kLanes) {
+      __builtin_memcpy(&x, table + j0 + k, sizeof x);
+    } else if (table != nullptr) {
+      for (int l = 0; l < kLanes; ++l) {
+        x.v[l / kNativeLanes][l % kNativeLanes] = table[j0 + k + (l < lanes ? l : lanes - 1)];
+      }
+    } else {
+      Doubles column = Broadcast(static_cast<double>(j0 + k)) + offsets;
+      column = Select(column > last, Broadcast(last), column);
+      x = ((column - Broadcast(scene.halfWidthInt)) + Broadcast(0.5)) /
+          Broadcast(scene.cameraScale);
+    }
+    TraceLanes<kMirror>(scene, x, row, status + k, px + k, py + k, lanes);
   }
 }
 

@@ -284,8 +284,8 @@ inline void Coordinates(Doubles f, std::int32_t* out, int lanes) {
 // The mirrors as the run's loop takes them, chosen once per run.
 enum class Mirror { kSphere, kCylinder, kConeUpper, kConeLower };
 
-// The traced lanes of one vector: columns j, j + 1, ... (lanes past the run repeat its last
-// pixel, so they raise only the flags a real pixel raises).
+// The traced lanes of one step (kLanes pixels): columns j, j + 1, ... (lanes past the run repeat
+// its last pixel, so they raise only the flags a real pixel raises).
 template <Mirror kMirror>
 inline void TraceLanes(const KernelScene& scene, Doubles x, Doubles y, std::uint8_t* status,
                        std::int32_t* px, std::int32_t* py, int lanes) {

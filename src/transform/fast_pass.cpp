@@ -69,6 +69,7 @@ struct PassSetup {
   double planeScale = 0.0;
   double halfWidth = 0.0;
   double halfHeight = 0.0;
+  std::vector<double> columnX;  // what kernel.columnX points at, when not empty
 };
 
 // The scene as the checked tracers take it, and as the kernels take it. Throws
@@ -88,6 +89,7 @@ PassSetup BuildSetup(const SceneParameters& scene, int width, int height) {
   s.planeScale = scene.planeScale;
   s.halfWidth = static_cast<double>(width / 2);
   s.halfHeight = static_cast<double>(height / 2);
+  s.columnX = ColumnComponents(scene, width);
   return s;
 }
 
@@ -442,6 +444,7 @@ void TransformPass(TraceMode mode, SceneParameters& scene, const SceneTexts& tex
     } catch (const FloatingPointFault&) {
       covered = false;
     }
+    if (!setup.columnX.empty()) setup.kernel.columnX = setup.columnX.data();
   }
   if (!covered) {
     // Reading the texts again gives the same parameters, so the one-thread pass does it all.

@@ -4,6 +4,7 @@
 
 #define LUSTROWIDY_KERNEL_BYTES 32
 #define LUSTROWIDY_KERNEL_NAMESPACE kernel_avx2
+#define LUSTROWIDY_KERNEL_WAYS 2
 #define LUSTROWIDY_KERNEL_SQRT _mm256_sqrt_pd
 #include "transform/trace_kernel_body.h"
 

@@ -4,6 +4,7 @@
 
 #define LUSTROWIDY_KERNEL_BYTES 64
 #define LUSTROWIDY_KERNEL_NAMESPACE kernel_avx512
+#define LUSTROWIDY_KERNEL_WAYS 2
 #define LUSTROWIDY_KERNEL_SQRT(x) \
   _mm512_maskz_sqrt_pd(0xFF, x)  // not _mm512_sqrt_pd: GCC 12 warns on its undefined source
 #include "transform/trace_kernel_body.h"

@@ -1,8 +1,9 @@
 // The body of the vectorised trace, included once per instruction set by trace_kernel_*.cpp,
 // each compiled with its own target flags. Before including it a file defines
 // LUSTROWIDY_KERNEL_BYTES (vector width in bytes), LUSTROWIDY_KERNEL_NAMESPACE (a name unique to
-// that file, so no inline function is shared between instruction sets) and
-// LUSTROWIDY_KERNEL_SQRT (the packed square root of that width), and includes <immintrin.h>.
+// that file, so no inline function is shared between instruction sets), LUSTROWIDY_KERNEL_WAYS
+// (hardware vectors traced side by side; 2 measured best for every width: more spill registers)
+// and LUSTROWIDY_KERNEL_SQRT (the packed square root of that width), and includes <immintrin.h>.
 //
 // Every lane does the checked tracers' double operations in their order; only the checks are
 // gone. Lanes that the checked path would have left early (a miss) go on computing with
@@ -14,24 +15,90 @@
 
 namespace lustrowidy::LUSTROWIDY_KERNEL_NAMESPACE {
 
-typedef double Doubles __attribute__((vector_size(LUSTROWIDY_KERNEL_BYTES)));
-typedef std::int64_t Mask __attribute__((vector_size(LUSTROWIDY_KERNEL_BYTES)));
-constexpr int kLanes = LUSTROWIDY_KERNEL_BYTES / 8;
+// One hardware vector of doubles, and its comparison mask.
+typedef double Native __attribute__((vector_size(LUSTROWIDY_KERNEL_BYTES)));
+typedef std::int64_t NativeMask __attribute__((vector_size(LUSTROWIDY_KERNEL_BYTES)));
+typedef std::int32_t NativeInts __attribute__((vector_size(LUSTROWIDY_KERNEL_BYTES / 2)));
+constexpr int kNativeLanes = LUSTROWIDY_KERNEL_BYTES / 8;
 
-typedef std::int32_t Ints __attribute__((vector_size(LUSTROWIDY_KERNEL_BYTES / 2)));
+// kWays hardware vectors traced side by side: every operation below is kWays independent
+// instructions, so the long chains of divisions and square roots of one vector overlap those of
+// the others instead of waiting on their own latency. Each lane still sees exactly the
+// operations, operands and order of one checked trace.
+constexpr int kWays = LUSTROWIDY_KERNEL_WAYS;
+constexpr int kLanes = kWays * kNativeLanes;
+struct Doubles {
+  Native v[kWays];
+};
+struct Mask {
+  NativeMask v[kWays];
+};
 
-inline Doubles Broadcast(double value) {
-  Doubles v;
-  for (int k = 0; k < kLanes; ++k) v[k] = value;
-  return v;
+#define LUSTROWIDY_EACH(Type, expression)                   \
+  Type result;                                              \
+  _Pragma("GCC unroll 8") for (int w = 0; w < kWays; ++w) { \
+    result.v[w] = expression;                               \
+  }                                                         \
+  return result
+
+inline Doubles operator+(Doubles a, Doubles b) {
+  LUSTROWIDY_EACH(Doubles, a.v[w] + b.v[w]);
 }
-
+inline Doubles operator-(Doubles a, Doubles b) {
+  LUSTROWIDY_EACH(Doubles, a.v[w] - b.v[w]);
+}
+inline Doubles operator*(Doubles a, Doubles b) {
+  LUSTROWIDY_EACH(Doubles, a.v[w] * b.v[w]);
+}
+inline Doubles operator/(Doubles a, Doubles b) {
+  LUSTROWIDY_EACH(Doubles, a.v[w] / b.v[w]);
+}
+inline Doubles operator-(Doubles a) {
+  LUSTROWIDY_EACH(Doubles, -a.v[w]);
+}
+inline Mask operator<(Doubles a, Doubles b) {
+  LUSTROWIDY_EACH(Mask, a.v[w] < b.v[w]);
+}
+inline Mask operator>(Doubles a, Doubles b) {
+  LUSTROWIDY_EACH(Mask, a.v[w] > b.v[w]);
+}
+inline Mask operator&(Mask a, Mask b) {
+  LUSTROWIDY_EACH(Mask, a.v[w] & b.v[w]);
+}
+inline Mask operator|(Mask a, Mask b) {
+  LUSTROWIDY_EACH(Mask, a.v[w] | b.v[w]);
+}
+inline Mask operator~(Mask a) {
+  LUSTROWIDY_EACH(Mask, ~a.v[w]);
+}
 inline Doubles Select(Mask m, Doubles a, Doubles b) {
-  return m ? a : b;
+  LUSTROWIDY_EACH(Doubles, m.v[w] ? a.v[w] : b.v[w]);
 }
 inline Doubles Sqrt(Doubles x) {
-  return LUSTROWIDY_KERNEL_SQRT(x);
+  LUSTROWIDY_EACH(Doubles, LUSTROWIDY_KERNEL_SQRT(x.v[w]));
 }
+#undef LUSTROWIDY_EACH
+
+inline Doubles Broadcast(double value) {
+  Native one;
+  for (int k = 0; k < kNativeLanes; ++k) one[k] = value;
+  Doubles result;
+  for (int w = 0; w < kWays; ++w) result.v[w] = one;
+  return result;
+}
+inline double Lane(Doubles v, int k) {
+  return v.v[k / kNativeLanes][k % kNativeLanes];
+}
+inline bool Lane(Mask m, int k) {
+  return m.v[k / kNativeLanes][k % kNativeLanes] != 0;
+}
+inline Mask operator<(Doubles a, double b) {
+  return a < Broadcast(b);
+}
+inline Mask operator>(Doubles a, double b) {
+  return a > Broadcast(b);
+}
+
 inline Doubles Smaller(Doubles a, Doubles b) {
   return Select(b < a, b, a);
 }
@@ -154,6 +221,8 @@ inline LaneResult TraceCylinder(const KernelScene& scene, Vec O, Vec D) {
   return ReflectOntoPlane(scene, O, P, N, alive);
 }
 
+// The cone reflecting above its apex (kUpper) or below it.
+template <bool kUpper>
 inline LaneResult TraceCone(const KernelScene& scene, Vec O, Vec D) {
   const Doubles lx = Broadcast(scene.toOrigin[0]);
   const Doubles lz = Broadcast(scene.toOrigin[2]);
@@ -170,9 +239,9 @@ inline LaneResult TraceCone(const KernelScene& scene, Vec O, Vec D) {
   const Vec P2 = Plus(O, Times(D, Select(inFront, tFar, Broadcast(0.0))));
   const Doubles apexY = Broadcast(scene.centre[1]);
   const Mask first =
-      scene.coneUpper ? (~(tNear < 0.0) & ~(P1.y < apexY)) : (~(tNear < 0.0) & ~(P1.y > apexY));
+      kUpper ? (~(tNear < 0.0) & ~(P1.y < apexY)) : (~(tNear < 0.0) & ~(P1.y > apexY));
   const Mask second =
-      scene.coneUpper ? (~(tFar < 0.0) & ~(P2.y < apexY)) : (~(tFar < 0.0) & ~(P2.y > apexY));
+      kUpper ? (~(tFar < 0.0) & ~(P2.y < apexY)) : (~(tFar < 0.0) & ~(P2.y > apexY));
   const Mask onNappe = inFront & (first | second);
   const Vec P = Choose(first, P1, P2);
 
@@ -202,21 +271,24 @@ inline std::int32_t Coordinate(double x) {
 inline void Coordinates(Doubles f, std::int32_t* out, int lanes) {
   const Mask inRange = (f > Broadcast(-2147483649.0)) & (f < Broadcast(2147483648.0));
   bool all = true;
-  for (int k = 0; k < kLanes; ++k) all = all && inRange[k] != 0;
+  for (int k = 0; k < kLanes; ++k) all = all && Lane(inRange, k);
   if (all) {
-    const Ints packed = __builtin_convertvector(f, Ints);
-    for (int k = 0; k < lanes; ++k) out[k] = packed[k];
+    NativeInts packed[kWays];
+    for (int w = 0; w < kWays; ++w) packed[w] = __builtin_convertvector(f.v[w], NativeInts);
+    for (int k = 0; k < lanes; ++k) out[k] = packed[k / kNativeLanes][k % kNativeLanes];
   } else {
-    for (int k = 0; k < lanes; ++k) out[k] = Coordinate(f[k]);
+    for (int k = 0; k < lanes; ++k) out[k] = Coordinate(Lane(f, k));
   }
 }
 
-// The traced lanes of one vector: columns j, j + 1, ... (lanes past the run repeat its last
-// pixel, so they raise only the flags a real pixel raises).
-inline void TraceLanes(const KernelScene& scene, Doubles y, Doubles column, std::uint8_t* status,
+// The mirrors as the run's loop takes them, chosen once per run.
+enum class Mirror { kSphere, kCylinder, kConeUpper, kConeLower };
+
+// The traced lanes of one step (kLanes pixels): columns j, j + 1, ... (lanes past the run repeat
+// its last pixel, so they raise only the flags a real pixel raises).
+template <Mirror kMirror>
+inline void TraceLanes(const KernelScene& scene, Doubles x, Doubles y, std::uint8_t* status,
                        std::int32_t* px, std::int32_t* py, int lanes) {
-  const Doubles x =
-      ((column - Broadcast(scene.halfWidthInt)) + Broadcast(0.5)) / Broadcast(scene.cameraScale);
   const Doubles three = Broadcast(3.0);
   const Doubles length = Sqrt((x * x + y * y) + three * three);
   const Vec unit{x / length, y / length, three / length};
@@ -225,36 +297,67 @@ inline void TraceLanes(const KernelScene& scene, Doubles y, Doubles column, std:
   const Vec O = Splat(scene.origin);
 
   LaneResult r;
-  switch (scene.mirror) {
-    case KernelScene::kCylinder:
-      r = TraceCylinder(scene, O, D);
-      break;
-    case KernelScene::kCone:
-      r = TraceCone(scene, O, D);
-      break;
-    default:
-      r = TraceSphere(scene, O, D);
-      break;
+  if constexpr (kMirror == Mirror::kCylinder) {
+    r = TraceCylinder(scene, O, D);
+  } else if constexpr (kMirror == Mirror::kConeUpper) {
+    r = TraceCone<true>(scene, O, D);
+  } else if constexpr (kMirror == Mirror::kConeLower) {
+    r = TraceCone<false>(scene, O, D);
+  } else {
+    r = TraceSphere(scene, O, D);
   }
   for (int k = 0; k < lanes; ++k) {
-    status[k] = r.planeHit[k] ? kTraceHit : (r.mirrorHit[k] ? kTraceNavy : kTraceBlack);
+    status[k] = Lane(r.planeHit, k) ? kTraceHit : (Lane(r.mirrorHit, k) ? kTraceNavy : kTraceBlack);
   }
   Coordinates(r.fx, px, lanes);
   Coordinates(r.fy, py, lanes);
 }
 
+// The run's loop for one mirror, with the whole trace inlined into it.
+template <Mirror kMirror>
+[[gnu::flatten]] void TraceColumns(const KernelScene& scene, double y, int j0, int count,
+                                   std::uint8_t* status, std::int32_t* px, std::int32_t* py) {
+  const Doubles row = Broadcast(y);
+  Doubles offsets;
+  for (int k = 0; k < kLanes; ++k) offsets.v[k / kNativeLanes][k % kNativeLanes] = k;
+  const double last = static_cast<double>(j0 + count - 1);
+  const double* table = scene.columnX;
+  for (int k = 0; k < count; k += kLanes) {
+    const int lanes = count - k < kLanes ? count - k : kLanes;
+    Doubles x;
+    if (table != nullptr && lanes == kLanes) {
+      __builtin_memcpy(&x, table + j0 + k, sizeof x);
+    } else if (table != nullptr) {
+      for (int l = 0; l < kLanes; ++l) {
+        x.v[l / kNativeLanes][l % kNativeLanes] = table[j0 + k + (l < lanes ? l : lanes - 1)];
+      }
+    } else {
+      Doubles column = Broadcast(static_cast<double>(j0 + k)) + offsets;
+      column = Select(column > last, Broadcast(last), column);
+      x = ((column - Broadcast(scene.halfWidthInt)) + Broadcast(0.5)) /
+          Broadcast(scene.cameraScale);
+    }
+    TraceLanes<kMirror>(scene, x, row, status + k, px + k, py + k, lanes);
+  }
+}
+
 // Out of line, so that no operation of the run can be moved across the reading of the flags.
 [[gnu::noinline]] void TraceRunUnchecked(const KernelScene& scene, double y, int j0, int count,
                                          std::uint8_t* status, std::int32_t* px, std::int32_t* py) {
-  const Doubles row = Broadcast(y);
-  Doubles offsets;
-  for (int k = 0; k < kLanes; ++k) offsets[k] = k;
-  const double last = static_cast<double>(j0 + count - 1);
-  for (int k = 0; k < count; k += kLanes) {
-    Doubles column = Broadcast(static_cast<double>(j0 + k)) + offsets;
-    column = Select(column > last, Broadcast(last), column);
-    const int lanes = count - k < kLanes ? count - k : kLanes;
-    TraceLanes(scene, row, column, status + k, px + k, py + k, lanes);
+  switch (scene.mirror) {
+    case KernelScene::kCylinder:
+      TraceColumns<Mirror::kCylinder>(scene, y, j0, count, status, px, py);
+      break;
+    case KernelScene::kCone:
+      if (scene.coneUpper) {
+        TraceColumns<Mirror::kConeUpper>(scene, y, j0, count, status, px, py);
+      } else {
+        TraceColumns<Mirror::kConeLower>(scene, y, j0, count, status, px, py);
+      }
+      break;
+    default:
+      TraceColumns<Mirror::kSphere>(scene, y, j0, count, status, px, py);
+      break;
   }
 }
 

@@ -4,6 +4,7 @@
 
 #define LUSTROWIDY_KERNEL_BYTES 16
 #define LUSTROWIDY_KERNEL_NAMESPACE kernel_sse2
+#define LUSTROWIDY_KERNEL_WAYS 2
 #define LUSTROWIDY_KERNEL_SQRT _mm_sqrt_pd
 #include "transform/trace_kernel_body.h"
 

@@ -115,6 +115,18 @@ KernelScene MakeKernelScene(const SceneParameters& scene, int width, int height)
   return k;
 }
 
+std::vector<double> ColumnComponents(const SceneParameters& scene, int width) {
+  std::vector<double> components(static_cast<std::size_t>(width));
+  try {
+    for (int j = 0; j < width; ++j) {
+      components[static_cast<std::size_t>(j)] = PixelVectorX(j, width, scene.cameraScale);
+    }
+  } catch (const FloatingPointFault&) {
+    components.clear();
+  }
+  return components;
+}
+
 TraceRunFunction SelectTraceKernel() {
   return Choose().function;
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "scene/scene_parameters.h"
 
@@ -22,8 +23,12 @@ struct KernelScene {
   int width = 0;              // W: picture width, for the column offset
   double halfWidthInt = 0.0;  // double(W div 2)
   double cameraScale = 0.0;   // s2
-  double basis[3][3] = {};    // basisRow0 .. basisRow2
-  double origin[3] = {};      // cameraOrigin
+  // PixelVector's x of every column (ColumnComponents), or null: the kernels then divide
+  // themselves. The component depends on the column alone, so one division per column and pass
+  // replaces one per pixel.
+  const double* columnX = nullptr;
+  double basis[3][3] = {};  // basisRow0 .. basisRow2
+  double origin[3] = {};    // cameraOrigin
 
   double centre[3] = {};    // sphere or cylinder centre, cone apex
   double radius = 0.0;      // sphere or cylinder radius
@@ -46,6 +51,11 @@ struct KernelScene {
 // when one of them faults: the tracers would then fault for every ray that gets that far,
 // which only the checked path reports correctly.
 KernelScene MakeKernelScene(const SceneParameters& scene, int width, int height);
+
+// PixelVector's x of columns 0 .. width - 1 by the checked operations, for KernelScene::columnX
+// (which the caller points at it); empty when some column's component faults, as then the
+// kernels must raise that fault themselves.
+std::vector<double> ColumnComponents(const SceneParameters& scene, int width);
 
 // What the colour rule needs from one pixel's trace.
 enum TraceStatus : std::uint8_t {

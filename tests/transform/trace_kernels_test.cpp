@@ -107,16 +107,21 @@ TEST(TraceKernelTest, EveryLaneIsTheCheckedTraceBitForBit) {
       expected[k] = CheckedPixel(scene, j0 + k, i, width, height);
       anyFault = anyFault || expected[k].faults;
     }
-    for (int v = 0; v < 3; ++v) {
-      if (!available[v]) continue;
+    // The kernels take the column component from the table, or divide themselves.
+    const std::vector<double> columns = ColumnComponents(scene, width);
+    ASSERT_EQ(columns.size(), static_cast<std::size_t>(width));
+    for (int v = 0; v < 6; ++v) {
+      if (!available[v / 2]) continue;
+      kernelScene.columnX = v % 2 == 1 ? columns.data() : nullptr;
       SCOPED_TRACE(::testing::Message()
-                   << names[v] << ", round " << round << ", row " << i << ", columns " << j0
+                   << names[v / 2] << (v % 2 == 1 ? " with" : " without")
+                   << " the column table, round " << round << ", row " << i << ", columns " << j0
                    << " + " << count << ", radio " << button << ", sphere \"" << texts.sphere
                    << "\" plane \"" << texts.plane << "\" camera \"" << texts.camera
                    << "\" cylinder \"" << texts.cylinder << "\" cone \"" << texts.cone << "\"");
       std::uint8_t status[kKernelRun];
       std::int32_t px[kKernelRun], py[kKernelRun];
-      const bool clean = kernels[v](kernelScene, y, j0, count, status, px, py);
+      const bool clean = kernels[v / 2](kernelScene, y, j0, count, status, px, py);
       // A fault in some lane always shows. With finite numbers a run without faults
       // shows none (faults cost nothing); with an infinite plane point the lanes of
       // misses may show one too, which costs a re-run and nothing else.
@@ -143,6 +148,23 @@ TEST(TraceKernelTest, EveryLaneIsTheCheckedTraceBitForBit) {
   }
   EXPECT_GT(compared, 1000) << "too few hits to compare";
   EXPECT_GT(flagged, 0) << "no run with a fault was met";
+}
+
+// A camera scale so small that the column component overflows (texts cannot give one, but the
+// parameters can): no table, so the kernels divide themselves and flag the run.
+TEST(TraceKernelTest, ColumnTableIsLeftOutWhenAColumnFaults) {
+  SceneParameters scene;
+  MirrorSelection selection;
+  selection.checked = {false, true, false, false};
+  ReadSceneParameters(scene, SceneTexts::Initial(), selection);
+  scene.cameraScale = 1e-310;
+  const int width = 64;
+  EXPECT_TRUE(ColumnComponents(scene, width).empty());
+  const KernelScene kernelScene = MakeKernelScene(scene, width, 48);
+  ASSERT_EQ(kernelScene.columnX, nullptr);
+  std::uint8_t status[kKernelRun];
+  std::int32_t px[kKernelRun], py[kKernelRun];
+  EXPECT_FALSE(SelectTraceKernel()(kernelScene, 0.0, 0, width, status, px, py));
 }
 
 }  // namespace

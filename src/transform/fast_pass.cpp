@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <mutex>
 #include <vector>
 
@@ -140,7 +141,13 @@ class FastPass {
           throw;
         }
       } else {
-        Help();
+        try {
+          Help();
+        } catch (...) {
+          // Cannot happen for scanned parameters (see TraceBlock); a safety net, so that an
+          // exception never ends a tracing thread and the commit never waits for its block.
+          Fail(std::current_exception());
+        }
       }
     });
   }
@@ -151,6 +158,7 @@ class FastPass {
     Outcome carry = kNoTraceYet;
     std::unique_lock lock(mutex_);
     while (committed_ < blockCount_) {
+      if (helperFailure_) std::rethrow_exception(helperFailure_);
       Block& next = ring_[committed_ % kRingSlots];
       if (ready_[committed_ % kRingSlots] == committed_) {
         lock.unlock();
@@ -188,6 +196,13 @@ class FastPass {
     TraceBlock(block, std::int64_t{index} * kBlockPixels);
     lock.lock();
     ready_[index % kRingSlots] = index;
+    changed_.notify_all();
+  }
+
+  void Fail(std::exception_ptr failure) {
+    const std::lock_guard lock(mutex_);
+    if (!helperFailure_) helperFailure_ = failure;
+    aborted_ = true;
     changed_.notify_all();
   }
 
@@ -418,6 +433,7 @@ class FastPass {
   int nextToTrace_ = 0;
   int committed_ = 0;
   bool aborted_ = false;
+  std::exception_ptr helperFailure_;  // what ended a tracing thread other than the caller
 };
 
 }  // namespace

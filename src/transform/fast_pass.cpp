@@ -108,6 +108,18 @@ TraceResult TraceChecked(const PassSetup& s, double x, double y) {
   }
 }
 
+// The forward pass's colour of a source pixel (three bytes blue, green, red): white becomes
+// 0xFEFEFE so that it never reads as an unpainted plane pixel.
+inline void CopySourceColour(const std::uint8_t* source, std::uint8_t* colour) {
+  if ((source[0] & source[1] & source[2]) == 0xFF) {
+    colour[0] = colour[1] = colour[2] = 0xFE;
+  } else {
+    colour[0] = source[0];
+    colour[1] = source[1];
+    colour[2] = source[2];
+  }
+}
+
 class FastPass {
  public:
   FastPass(bool forward, const PassSetup& setup, const Bitmap& a1, Bitmap& a2, Bitmap& b1,
@@ -306,13 +318,7 @@ class FastPass {
       const bool inside =
           static_cast<unsigned>(px[r]) < planeWidth && static_cast<unsigned>(py[r]) < planeHeight;
       if (forward_) {
-        if ((source[0] & source[1] & source[2]) == 0xFF) {
-          colour[0] = colour[1] = colour[2] = 0xFE;
-        } else {
-          colour[0] = source[0];
-          colour[1] = source[1];
-          colour[2] = source[2];
-        }
+        CopySourceColour(source, colour);
         if (inside) target[r] = py[r] * stride + 3 * px[r];
       } else if (inside) {
         const std::uint8_t* seen = b2_.row(py[r]) + 3 * static_cast<std::size_t>(px[r]);
@@ -342,13 +348,7 @@ class FastPass {
                           static_cast<unsigned>(outcome.py) < static_cast<unsigned>(height_);
       if (forward_) {
         const std::uint8_t* source = a1_.row(i) + 3 * static_cast<std::size_t>(j);
-        if ((source[0] & source[1] & source[2]) == 0xFF) {
-          colour[0] = colour[1] = colour[2] = 0xFE;
-        } else {
-          colour[0] = source[0];
-          colour[1] = source[1];
-          colour[2] = source[2];
-        }
+        CopySourceColour(source, colour);
         if (inside) target = outcome.py * b1_.stride() + 3 * outcome.px;
       } else {
         TColor seen = b2_.pixel(outcome.px, outcome.py);

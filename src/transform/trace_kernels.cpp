@@ -48,44 +48,38 @@ void Store(double (&to)[3], Vector3 v) {
 }  // namespace
 
 KernelScene MakeKernelScene(const SceneParameters& scene, int width, int height) {
-  struct {
-    CameraBasis basis;
-    PlaneSurface plane;
-    SphereMirror sphere;
-    CylinderMirror cylinder;
-    ConeMirror cone;
-    Vector3 origin;
-    double planeScale, halfWidth;
-  } s{BasisOf(scene), PlaneOf(scene),     SphereOf(scene),  CylinderOf(scene),
-      ConeOf(scene),  scene.cameraOrigin, scene.planeScale, static_cast<double>(width / 2)};
-  s.cone.upper = scene.mirrorKind == mkConeV;
+  const CameraBasis basis = BasisOf(scene);
+  const PlaneSurface plane = PlaneOf(scene);
+  const Vector3 origin = scene.cameraOrigin;
+  const double halfWidth = static_cast<double>(width / 2);
 
   KernelScene k;
   k.width = width;
-  k.halfWidthInt = s.halfWidth;
+  k.halfWidthInt = halfWidth;
   k.cameraScale = scene.cameraScale;
-  Store(k.basis[0], s.basis.row0);
-  Store(k.basis[1], s.basis.row1);
-  Store(k.basis[2], s.basis.row2);
-  Store(k.origin, s.origin);
-  Store(k.planePoint, s.plane.point);
-  Store(k.planeNormal, s.plane.normal);
-  const Vector3 uAxis = Normalized(Cross(MakeVector(0.0, 0.0, 1.0), s.plane.normal));
+  Store(k.basis[0], basis.row0);
+  Store(k.basis[1], basis.row1);
+  Store(k.basis[2], basis.row2);
+  Store(k.origin, origin);
+  Store(k.planePoint, plane.point);
+  Store(k.planeNormal, plane.normal);
+  const Vector3 uAxis = Normalized(Cross(MakeVector(0.0, 0.0, 1.0), plane.normal));
   Store(k.uAxis, uAxis);
-  Store(k.vAxis, Normalized(Cross(uAxis, s.plane.normal)));
-  k.planeScale = s.planeScale;
-  k.halfWidth = s.halfWidth;
+  Store(k.vAxis, Normalized(Cross(uAxis, plane.normal)));
+  k.planeScale = scene.planeScale;
+  k.halfWidth = halfWidth;
   k.halfHeight = static_cast<double>(height / 2);
 
   switch (scene.mirrorKind) {
     case mkConeV:
     case mkConeA: {
       k.mirror = KernelScene::kCone;
-      k.coneUpper = s.cone.upper;
-      const Vector3 L = Difference(s.origin, s.cone.apex);
-      const double kk = CheckedMul(s.cone.tangent, s.cone.tangent);
+      const ConeMirror cone = ConeOf(scene);
+      k.coneUpper = scene.mirrorKind == mkConeV;
+      const Vector3 L = Difference(origin, cone.apex);
+      const double kk = CheckedMul(cone.tangent, cone.tangent);
       const double lxz = CheckedAdd(CheckedMul(L.x, L.x), CheckedMul(L.z, L.z));
-      Store(k.centre, s.cone.apex);
+      Store(k.centre, cone.apex);
       Store(k.toOrigin, L);
       k.kk = kk;
       k.kkLy = CheckedMul(kk, L.y);
@@ -94,21 +88,23 @@ KernelScene MakeKernelScene(const SceneParameters& scene, int width, int height)
     }
     case mkCylinder: {
       k.mirror = KernelScene::kCylinder;
-      const Vector3 L = Difference(s.origin, s.cylinder.centre);
+      const CylinderMirror cylinder = CylinderOf(scene);
+      const Vector3 L = Difference(origin, cylinder.centre);
       const double lxz = CheckedAdd(CheckedMul(L.x, L.x), CheckedMul(L.z, L.z));
-      Store(k.centre, s.cylinder.centre);
+      Store(k.centre, cylinder.centre);
       Store(k.toOrigin, L);
-      k.radius = s.cylinder.radius;
-      k.c = CheckedSub(lxz, CheckedMul(s.cylinder.radius, s.cylinder.radius));
+      k.radius = cylinder.radius;
+      k.c = CheckedSub(lxz, CheckedMul(cylinder.radius, cylinder.radius));
       break;
     }
     default: {
       k.mirror = KernelScene::kSphere;
-      const Vector3 L = Difference(s.origin, s.sphere.centre);
-      Store(k.centre, s.sphere.centre);
+      const SphereMirror sphere = SphereOf(scene);
+      const Vector3 L = Difference(origin, sphere.centre);
+      Store(k.centre, sphere.centre);
       Store(k.toOrigin, L);
-      k.radius = s.sphere.radius;
-      k.c = CheckedSub(Dot(L, L), CheckedMul(s.sphere.radius, s.sphere.radius));
+      k.radius = sphere.radius;
+      k.c = CheckedSub(Dot(L, L), CheckedMul(sphere.radius, sphere.radius));
       break;
     }
   }

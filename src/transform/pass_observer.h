@@ -20,6 +20,10 @@ class PassObserver {
     (void)row;
     (void)fault;
   }
+  // Asked once per row, on the calling thread, after the row's progressStep(). True stops the
+  // pass or fill there: it returns at once, the rows before stay as they were painted and the
+  // rest are left untouched.
+  virtual bool stopRequested() { return false; }
 };
 
 }  // namespace lustrowidy

@@ -1,0 +1,163 @@
+// The print studio's fidelity table: for each mirror with its default setup, the print against
+// the ideal print (many exact rays per view pixel), beside the classic forward pass plus gap
+// filling of the same scene. PSNR over the raster pixels the mirror shows; holes are such pixels
+// left paper white. Usage: studio_fidelity [--dpi N] [--picture WIDTHxHEIGHT] [--rays N]
+// [--mirror NAME] [--save FOLDER]
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "bench/test_picture.h"
+#include "imaging/picture_file.h"
+#include "model/document.h"
+#include "studio/ideal_print.h"
+#include "studio/picture_sampler.h"
+#include "studio/print_plan.h"
+#include "studio/print_renderer.h"
+#include "studio/studio_scene.h"
+
+namespace lustrowidy {
+namespace {
+
+struct Score {
+  double psnr = 0.0;
+  long holes = 0;
+  long shown = 0;
+};
+
+template <typename ColourAt, typename IsHole>
+Score Compare(const IdealPrint& ideal, ColourAt colourAt, IsHole isHole) {
+  Score score;
+  double squares = 0.0;
+  for (int y = 0; y < ideal.height; ++y) {
+    for (int x = 0; x < ideal.width; ++x) {
+      if (!ideal.shown(x, y)) continue;
+      ++score.shown;
+      if (isHole(x, y)) {
+        ++score.holes;
+        if (std::getenv("STUDIO_HOLES") && score.holes <= 12) {
+          std::printf("  hole (%d, %d) ideal weight %.3g\n", x, y, ideal.weight(x, y));
+        }
+      }
+      for (int c = 0; c < 3; ++c) {
+        const double d = colourAt(x, y, c) - ideal.colour(x, y, c);
+        squares += d * d;
+      }
+    }
+  }
+  const double mse = squares / (3.0 * std::max(1L, score.shown));
+  score.psnr = mse > 0.0 ? 10.0 * std::log10(255.0 * 255.0 / mse) : 99.0;
+  return score;
+}
+
+// The classic input for the same scene: the picture scaled to the view's picture rectangle
+// (each view pixel the mean of 4 x 4 bilinear samples) on a white view.
+Bitmap ClassicSource(const PrintPlan& plan, const Bitmap& picture) {
+  const PictureSampler sampler(picture, 1);
+  Bitmap view(plan.width, plan.height);
+  const PixelRect& rect = plan.pictureRect;
+  for (int i = 0; i < rect.height; ++i) {
+    for (int j = 0; j < rect.width; ++j) {
+      double sum[3] = {0, 0, 0};
+      for (int t = 0; t < 4; ++t) {
+        for (int s = 0; s < 4; ++s) {
+          const Colour c = sampler.sample((j + (s + 0.5) / 4) * plan.pictureWidth / rect.width,
+                                          (i + (t + 0.5) / 4) * plan.pictureHeight / rect.height);
+          sum[0] += c.blue / 16;
+          sum[1] += c.green / 16;
+          sum[2] += c.red / 16;
+        }
+      }
+      const TColor colour = static_cast<TColor>(std::lround(sum[2])) |
+                            static_cast<TColor>(std::lround(sum[1])) << 8 |
+                            static_cast<TColor>(std::lround(sum[0])) << 16;
+      view.setPixel(rect.x + j, rect.y + i, colour);
+    }
+  }
+  return view;
+}
+
+int Main(int argc, char** argv) {
+  double dpi = 300.0;
+  int pictureWidth = 4000;
+  int pictureHeight = 3000;
+  int rays = 8;
+  std::string only;
+  std::string save;
+  for (int k = 1; k + 1 < argc; k += 2) {
+    if (!std::strcmp(argv[k], "--dpi")) dpi = std::atof(argv[k + 1]);
+    if (!std::strcmp(argv[k], "--picture"))
+      std::sscanf(argv[k + 1], "%dx%d", &pictureWidth, &pictureHeight);
+    if (!std::strcmp(argv[k], "--rays")) rays = std::atoi(argv[k + 1]);
+    if (!std::strcmp(argv[k], "--mirror")) only = argv[k + 1];
+    if (!std::strcmp(argv[k], "--save")) save = argv[k + 1];
+  }
+  const Bitmap picture = MakeTestPicture(pictureWidth, pictureHeight);
+  std::printf(
+      "Picture %d x %d (synthetic), A4 at %g dpi, ideal: >= %d x %d exact rays per view pixel\n",
+      pictureWidth, pictureHeight, dpi, rays, rays);
+  std::printf("%-9s %-11s %9s %7s %9s %9s %7s %8s\n", "mirror", "raster", "studio dB", "holes",
+              "render s", "classic dB", "holes", "shown");
+  for (const char* name : {"sphere", "cylinder", "cone-a", "cone-v"}) {
+    if (!only.empty() && only != name) continue;
+    PrintSetup setup = DefaultSetup(*StudioMirrorNamed(name));
+    setup.dpi = dpi;
+    const PrintPlan plan = PlanPrint(setup, pictureWidth, pictureHeight);
+    BitmapSink ours(plan.width, plan.height);
+    const auto start = std::chrono::steady_clock::now();
+    RenderPrint(plan, picture, ours);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const IdealPrint ideal = RenderIdealPrint(plan, picture, rays, 6.0);
+    const Score studio = Compare(
+        ideal,
+        [&](int x, int y, int c) { return static_cast<double>(ours.bitmap().row(y)[3 * x + c]); },
+        [&](int x, int y) { return ours.paper(x, y); });
+
+    Document document;
+    const std::string source =
+        (std::filesystem::temp_directory_path() / "studio-fidelity-a1.bmp").string();
+    SavePictureToFile(ClassicSource(plan, picture), source);
+    document.OpenA1(source);
+    std::filesystem::remove(source);
+    document.texts() = plan.texts;
+    document.mirrorSelection() = ClassicSelectionOf(setup.mirror.kind);
+    PassObserver quiet;
+    document.Forward(quiet);
+    document.Fill(quiet);
+    const Bitmap& b2 = document.slotB2().bitmap;
+    const Score classic = Compare(
+        ideal, [&](int x, int y, int c) { return static_cast<double>(b2.row(y)[3 * x + c]); },
+        [&](int x, int y) { return b2.pixel(x, y) == clWhite; });
+    std::printf("%-9s %5dx%-5d %9.2f %7ld %9.2f %9.2f %7ld %8ld\n", name, plan.width, plan.height,
+                studio.psnr, studio.holes, seconds, classic.psnr, classic.holes, studio.shown);
+    std::fflush(stdout);
+    if (!save.empty()) {
+      SavePictureToFile(ours.bitmap(), save + "/studio-" + name + ".bmp");
+      SavePictureToFile(b2, save + "/classic-" + name + ".bmp");
+      Bitmap reference(plan.width, plan.height);
+      for (int y = 0; y < plan.height; ++y) {
+        for (int x = 0; x < plan.width; ++x) {
+          if (!ideal.shown(x, y)) continue;
+          for (int c = 0; c < 3; ++c) {
+            reference.row(y)[3 * x + c] =
+                static_cast<std::uint8_t>(std::lround(ideal.colour(x, y, c)));
+          }
+        }
+      }
+      SavePictureToFile(reference, save + "/ideal-" + name + ".bmp");
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+}  // namespace lustrowidy
+
+int main(int argc, char** argv) {
+  return lustrowidy::Main(argc, argv);
+}

@@ -1,0 +1,345 @@
+// Rasterising mesh triangles into a band, and the samples along the anamorphosis's edge.
+#include "studio/band_raster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+namespace lustrowidy {
+
+void BandAccumulator::reset(int width, int firstRow, int rows) {
+  width_ = width;
+  firstRow_ = firstRow;
+  rows_ = rows;
+  sums_.assign(4 * static_cast<std::size_t>(width) * static_cast<std::size_t>(rows), 0.0f);
+}
+
+void BandAccumulator::resolve(std::uint8_t* rows, std::size_t stride, std::uint8_t* paper) const {
+  for (int y = 0; y < rows_; ++y) {
+    std::uint8_t* out = rows + stride * static_cast<std::size_t>(y);
+    const float* sum = &sums_[4 * static_cast<std::size_t>(y) * width_];
+    std::uint8_t* blank = paper + static_cast<std::size_t>(y) * width_;
+    for (int x = 0; x < width_; ++x, sum += 4, out += 3) {
+      if (sum[3] > 0.0f) {
+        for (int c = 0; c < 3; ++c) {
+          const float value = sum[c] / sum[3];
+          out[c] = static_cast<std::uint8_t>(std::clamp(value, 0.0f, 255.0f) + 0.5f);
+        }
+        blank[x] = 0;
+      } else {
+        out[0] = out[1] = out[2] = 255;
+        blank[x] = 1;
+      }
+    }
+  }
+}
+
+namespace {
+
+// Calls visit(row, first, last) for the points (column + 0.5, row + 0.5) of the unit lattice
+// inside the triangle p (2 x 3 coordinates), rows between rowMin and rowMax. Each row crosses
+// the long edge (top to bottom corner) and one of the two short ones; points on an edge count.
+template <typename Visit>
+void ScanTriangle(const double (&p)[3][2], int rowMin, int rowMax, Visit visit) {
+  int order[3] = {0, 1, 2};
+  std::sort(order, order + 3, [&](int i, int j) {
+    return p[i][1] < p[j][1] || (p[i][1] == p[j][1] && p[i][0] < p[j][0]);
+  });
+  const double* top = p[order[0]];
+  const double* middle = p[order[1]];
+  const double* bottom = p[order[2]];
+  const auto crossing = [](const double* from, const double* to, double y) {
+    if (to[1] == from[1]) return from[0];
+    return from[0] + (to[0] - from[0]) * ((y - from[1]) / (to[1] - from[1]));
+  };
+  const int first = std::max(rowMin, static_cast<int>(std::ceil(top[1] - 0.5)));
+  const int last = std::min(rowMax, static_cast<int>(std::floor(bottom[1] - 0.5)));
+  for (int row = first; row <= last; ++row) {
+    const double y = row + 0.5;
+    const double along = crossing(top, bottom, y);
+    const double across = y < middle[1] ? crossing(top, middle, y) : crossing(middle, bottom, y);
+    const double left = std::min(along, across);
+    const double right = std::max(along, across);
+    const double from = std::ceil(left - 0.5);
+    const double to = std::floor(right - 0.5);
+    if (from <= to) visit(row, from, to);
+  }
+}
+
+// A 2 x 2 matrix's singular values (larger first) and the unit vector the larger one stretches.
+struct Singular {
+  double larger = 0.0;
+  double smaller = 0.0;
+  double x = 1.0;  // right singular vector of `larger`
+  double y = 0.0;
+};
+
+Singular SingularOf(double a, double b, double c, double d) {
+  // M = [a b; c d]; the eigenvalues of M^T M = [p q; q r].
+  const double p = a * a + c * c;
+  const double q = a * b + c * d;
+  const double r = b * b + d * d;
+  const double mean = (p + r) / 2.0;
+  const double spread = std::sqrt(((p - r) / 2.0) * ((p - r) / 2.0) + q * q);
+  Singular s;
+  s.larger = std::sqrt(mean + spread);
+  s.smaller = std::sqrt(std::max(0.0, mean - spread));
+  double vx = q;
+  double vy = mean + spread - p;
+  if (std::fabs(vx) + std::fabs(vy) < 1e-300) {
+    vx = p >= r ? 1.0 : 0.0;
+    vy = p >= r ? 0.0 : 1.0;
+  }
+  const double length = std::hypot(vx, vy);
+  s.x = vx / length;
+  s.y = vy / length;
+  return s;
+}
+
+}  // namespace
+
+void RasterizeTriangle(const MeshTriangle& triangle, const PictureSampler& picture,
+                       const RasterLimits& limits, BandAccumulator& band) {
+  const MeshVertex& a = triangle.corner[0];
+  const MeshVertex& b = triangle.corner[1];
+  const MeshVertex& c = triangle.corner[2];
+  const double e1x = double(b.x) - a.x;
+  const double e1y = double(b.y) - a.y;
+  const double e2x = double(c.x) - a.x;
+  const double e2y = double(c.y) - a.y;
+  const double det = e1x * e2y - e1y * e2x;
+  if (!(std::fabs(det) > 1e-12)) return;  // no raster area
+  const double f1x = double(b.pictureX) - a.pictureX;
+  const double f1y = double(b.pictureY) - a.pictureY;
+  const double f2x = double(c.pictureX) - a.pictureX;
+  const double f2y = double(c.pictureY) - a.pictureY;
+  // J, the affine map from raster to picture over the triangle.
+  const double jxx = (f1x * e2y - f2x * e1y) / det;
+  const double jxy = (f2x * e1x - f1x * e2x) / det;
+  const double jyx = (f1y * e2y - f2y * e1y) / det;
+  const double jyy = (f2y * e1x - f1y * e2x) / det;
+  const double jacobian = jxx * jyy - jxy * jyx;  // picture area per raster area
+  const Singular stretch = SingularOf(jxx, jxy, jyx, jyy);
+
+  const int rowFirst = band.firstRow();
+  const int rowEnd = std::min(band.firstRow() + band.rows(), limits.drawRows);  // exclusive
+  // Whether the triangle lies inside the picture with a pixel to spare (no bounds test and no
+  // clamped taps per sample) and inside the band's raster (no clipping per sample).
+  const float pxMin = std::min({a.pictureX, b.pictureX, c.pictureX});
+  const float pxMax = std::max({a.pictureX, b.pictureX, c.pictureX});
+  const float pyMin = std::min({a.pictureY, b.pictureY, c.pictureY});
+  const float pyMax = std::max({a.pictureY, b.pictureY, c.pictureY});
+  const bool inside = pxMin >= 1.0f && pyMin >= 1.0f && pxMax <= limits.pictureWidth - 1.0f &&
+                      pyMax <= limits.pictureHeight - 1.0f;
+  const auto colourAt = [&](double px, double py, Colour& colour) {
+    if (inside) {
+      colour = picture.sampleInside(px, py);
+      return true;
+    }
+    if (px < 0.0 || py < 0.0 || px > limits.pictureWidth || py > limits.pictureHeight) return false;
+    colour = picture.sample(px, py);
+    return true;
+  };
+
+  if (stretch.larger <= 1.0) {
+    // The picture is stretched every way: a fixed grid of 2 x 2 subsamples per raster pixel,
+    // the picture sampled at each.
+    constexpr int n = 2;
+    const float weight = static_cast<float>(std::fabs(jacobian) / (n * n));
+    const double corners[3][2] = {{a.x * double(n), a.y * double(n)},
+                                  {b.x * double(n), b.y * double(n)},
+                                  {c.x * double(n), c.y * double(n)}};
+    const int columnEnd = limits.width * n;
+    ScanTriangle(corners, rowFirst * n, rowEnd * n - 1, [&](int row, double from, double to) {
+      const int first = std::max(0, static_cast<int>(from));
+      const int last = std::min(columnEnd - 1, static_cast<int>(to));
+      const double dy = (row + 0.5) / n - a.y;
+      const double dx = (first + 0.5) / n - a.x;
+      double px = a.pictureX + jxx * dx + jxy * dy;
+      double py = a.pictureY + jyx * dx + jyy * dy;
+      Colour colour;
+      for (int column = first; column <= last; ++column, px += jxx / n, py += jyx / n) {
+        if (colourAt(px, py, colour)) band.add(column / n, row / n, colour, weight);
+      }
+    });
+    return;
+  }
+
+  // Squeezed one way at least: a lattice in the picture along the map's principal directions,
+  // its points at most kPictureSpacing picture pixels and kRasterSpacing raster pixels apart, so
+  // that it averages the picture over each pixel's footprint and reaches every pixel.
+  constexpr double kPictureSpacing = 0.5;
+  constexpr double kRasterSpacing = 0.35;
+  // The picture direction u of J's larger stretch (J maps its right singular vector there) and
+  // the one across it, v; a step along u covers 1 / larger raster pixels per picture pixel.
+  double ux = jxx * stretch.x + jxy * stretch.y;
+  double uy = jyx * stretch.x + jyy * stretch.y;
+  const double ul = std::hypot(ux, uy);
+  ux /= ul;
+  uy /= ul;
+  const double vx = -uy;
+  const double vy = ux;
+  const double d1 = std::min(kPictureSpacing, kRasterSpacing * stretch.larger);
+  const double d2 = std::min(kPictureSpacing, kRasterSpacing * stretch.smaller);
+  if (!(d2 > 1e-9)) return;  // folded flat: no raster area
+  const float weight = static_cast<float>(d1 * d2);
+  // The triangle in lattice coordinates (alpha along u in steps of d1, beta along v in d2).
+  const double t[3][2] = {{0.0, 0.0},
+                          {(f1x * ux + f1y * uy) / d1, (f1x * vx + f1y * vy) / d2},
+                          {(f2x * ux + f2y * uy) / d1, (f2x * vx + f2y * vy) / d2}};
+  // K = J^-1 maps picture offsets to raster offsets: raster = P_a + K (picture - Q_a).
+  const double kxx = jyy / jacobian;
+  const double kxy = -jxy / jacobian;
+  const double kyx = -jyx / jacobian;
+  const double kyy = jxx / jacobian;
+  // One lattice step along u, in the picture and on the raster.
+  const double stepPx = ux * d1;
+  const double stepPy = uy * d1;
+  const double stepX = kxx * stepPx + kxy * stepPy;
+  const double stepY = kyx * stepPx + kyy * stepPy;
+  const double yMin = std::min({double(a.y), double(b.y), double(c.y)});
+  const double yMax = std::max({double(a.y), double(b.y), double(c.y)});
+  const double xMin = std::min({double(a.x), double(b.x), double(c.x)});
+  const double xMax = std::max({double(a.x), double(b.x), double(c.x)});
+  if (yMax < rowFirst || yMin >= rowEnd || xMax < 0.0 || xMin >= limits.width) return;
+  // Lattice points land within a raster spacing of the triangle: those of a triangle this far
+  // inside the band and the raster need no clipping.
+  const bool clip =
+      yMin < rowFirst + 1.0 || yMax >= rowEnd - 1.0 || xMin < 1.0 || xMax >= limits.width - 1.0;
+  ScanTriangle(t, std::numeric_limits<int>::min() / 2, std::numeric_limits<int>::max() / 2,
+               [&](int row, double from, double to) {
+                 const double beta = row + 0.5;
+                 const double alpha = from + 0.5;
+                 const double dqx = alpha * stepPx + beta * vx * d2;
+                 const double dqy = alpha * stepPy + beta * vy * d2;
+                 double px = a.pictureX + dqx;
+                 double py = a.pictureY + dqy;
+                 double x = a.x + kxx * dqx + kxy * dqy;
+                 double y = a.y + kyx * dqx + kyy * dqy;
+                 Colour colour;
+                 for (double k = from; k <= to;
+                      k += 1.0, px += stepPx, py += stepPy, x += stepX, y += stepY) {
+                   if (clip && (x < 0.0 || x >= limits.width || y < rowFirst || y >= rowEnd))
+                     continue;
+                   if (colourAt(px, py, colour)) {
+                     band.add(static_cast<int>(x), static_cast<int>(y), colour, weight);
+                   }
+                 }
+               });
+}
+
+namespace {
+
+// Samples of a curve of the picture, t from 0 to 1, refined until neighbouring samples land at
+// most a quarter of a raster pixel apart and in the same or side-by-side pixels, so that every
+// pixel the curve crosses gets one (unless it crosses for less than a ten-thousandth of a
+// picture pixel).
+template <typename PointAt>
+void WalkCurve(const PrintPlan& plan, const PictureSampler& picture, double length, PointAt pointAt,
+               std::vector<EdgeSample>& out) {
+  constexpr double kSpacing = 0.25;
+  const double minStep = 1e-4 / std::max(length, 1.0);
+  struct Sample {
+    double t;
+    double px, py;
+    PrintPoint landing;
+  };
+  auto make = [&](double t) {
+    Sample s{t, 0.0, 0.0, {}};
+    pointAt(t, s.px, s.py);
+    s.landing = TracePicturePoint(plan, s.px, s.py);
+    return s;
+  };
+  auto emit = [&](const Sample& s) {
+    if (!s.landing.valid) return;
+    const double x = std::clamp(s.px, 0.0, double(plan.pictureWidth));
+    const double y = std::clamp(s.py, 0.0, double(plan.pictureHeight));
+    out.push_back(
+        {static_cast<float>(s.landing.x), static_cast<float>(s.landing.y), picture.sample(x, y)});
+  };
+  // Depth-first over the segments, left to right, with an explicit stack.
+  const int pieces = std::max(1, static_cast<int>(std::ceil(length)));
+  std::vector<std::pair<Sample, Sample>> stack;
+  Sample left = make(0.0);
+  for (int k = 1; k <= pieces; ++k) {
+    stack.push_back({left, make(static_cast<double>(k) / pieces)});
+    while (!stack.empty()) {
+      const auto [p, q] = stack.back();
+      stack.pop_back();
+      const bool close =
+          p.landing.valid && q.landing.valid &&
+          std::hypot(p.landing.x - q.landing.x, p.landing.y - q.landing.y) <= kSpacing &&
+          std::fabs(std::floor(p.landing.x) - std::floor(q.landing.x)) +
+                  std::fabs(std::floor(p.landing.y) - std::floor(q.landing.y)) <=
+              1.0;
+      if (close || q.t - p.t < minStep) {
+        emit(p);
+        continue;
+      }
+      const Sample middle = make((p.t + q.t) / 2.0);
+      stack.push_back({middle, q});
+      stack.push_back({p, middle});
+    }
+    left = make(static_cast<double>(k) / pieces);
+  }
+  emit(left);
+}
+
+}  // namespace
+
+std::vector<EdgeSample> EdgeSamples(const PrintPlan& plan, const PrintMesh& mesh,
+                                    const PictureSampler& picture) {
+  std::vector<EdgeSample> samples;
+  const double w = plan.pictureWidth;
+  const double h = plan.pictureHeight;
+  const struct {
+    double x0, y0, x1, y1;
+  } edges[4] = {{0, 0, w, 0}, {w, 0, w, h}, {w, h, 0, h}, {0, h, 0, 0}};
+  for (const auto& edge : edges) {
+    WalkCurve(
+        plan, picture, std::hypot(edge.x1 - edge.x0, edge.y1 - edge.y0),
+        [&](double t, double& x, double& y) {
+          x = edge.x0 + (edge.x1 - edge.x0) * t;
+          y = edge.y0 + (edge.y1 - edge.y0) * t;
+        },
+        samples);
+  }
+  if (mesh.polar()) {
+    const double r = mesh.innerRadius();
+    const double cx = mesh.apexX();
+    const double cy = mesh.apexY();
+    if (cx >= r && cy >= r && cx <= w - r && cy <= h - r) {
+      WalkCurve(
+          plan, picture, 2.0 * std::numbers::pi * r * 64.0,
+          [&](double t, double& x, double& y) {
+            x = cx + r * std::cos(2.0 * std::numbers::pi * t);
+            y = cy + r * std::sin(2.0 * std::numbers::pi * t);
+          },
+          samples);
+    }
+  }
+  std::stable_sort(samples.begin(), samples.end(), [](const EdgeSample& a, const EdgeSample& b) {
+    return std::floor(a.y) < std::floor(b.y);
+  });
+  return samples;
+}
+
+void AddEdgeSamples(const std::vector<EdgeSample>& samples, std::size_t first, std::size_t last,
+                    const RasterLimits& limits, BandAccumulator& band) {
+  // Far below any real weight (a picture area per subsample): it decides only where nothing
+  // else landed.
+  constexpr float kEdgeWeight = 1e-30f;
+  for (std::size_t k = first; k < last; ++k) {
+    const EdgeSample& s = samples[k];
+    const int x = static_cast<int>(std::floor(s.x));
+    const int y = static_cast<int>(std::floor(s.y));
+    if (x < 0 || x >= limits.width || y < band.firstRow() || y >= band.firstRow() + band.rows() ||
+        y >= limits.drawRows) {
+      continue;
+    }
+    band.add(x, y, s.colour, kEdgeWeight);
+  }
+}
+
+}  // namespace lustrowidy

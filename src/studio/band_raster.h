@@ -1,0 +1,74 @@
+// One band of the raster being rendered: the sums of picture colour and picture area that land
+// in each of its pixels, and the rasterising of a mesh triangle into them.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "studio/picture_sampler.h"
+#include "studio/print_mesh.h"
+
+namespace lustrowidy {
+
+class BandAccumulator {
+ public:
+  // Rows firstRow .. firstRow + rows - 1 of a raster `width` wide, all empty.
+  void reset(int width, int firstRow, int rows);
+
+  int width() const noexcept { return width_; }
+  int firstRow() const noexcept { return firstRow_; }
+  int rows() const noexcept { return rows_; }
+
+  // Adds colour with weight to pixel (x, y) of the raster (y inside the band).
+  void add(int x, int y, const Colour& colour, float weight) noexcept {
+    float* sum = &sums_[4 * (static_cast<std::size_t>(y - firstRow_) * width_ + x)];
+    sum[0] += weight * colour.blue;
+    sum[1] += weight * colour.green;
+    sum[2] += weight * colour.red;
+    sum[3] += weight;
+  }
+
+  // The band's pixels as 24-bit rows (the weighted mean, white where nothing landed) and, per
+  // pixel, whether it is paper (nothing landed).
+  void resolve(std::uint8_t* rows, std::size_t stride, std::uint8_t* paper) const;
+
+ private:
+  int width_ = 0;
+  int firstRow_ = 0;
+  int rows_ = 0;
+  std::vector<float> sums_;
+};
+
+struct RasterLimits {
+  int width = 0;           // raster columns
+  int drawRows = 0;        // rows the anamorphosis may take (above the legend)
+  float pictureWidth = 0;  // the picture's extent: points outside it are not part of it
+  float pictureHeight = 0;
+  int maxSupersampling = 12;
+};
+
+// Adds the triangle's share of every pixel of the band it covers: on a grid of n x n subsamples
+// per pixel (n from the triangle's largest picture-per-raster stretch, so that subsamples lie at
+// most half a picture pixel apart, at least 2), each subsample inside the triangle and the
+// picture samples the picture at its picture point, weighted by the picture area it stands for.
+void RasterizeTriangle(const MeshTriangle& triangle, const PictureSampler& picture,
+                       const RasterLimits& limits, BandAccumulator& band);
+
+// A picture colour on the edge of the anamorphosis, given to a pixel only when nothing else
+// lands in it: pixels that the edge barely crosses then show the picture, not paper.
+struct EdgeSample {
+  float x = 0.0f;  // raster pixels
+  float y = 0.0f;
+  Colour colour;
+};
+
+// Traces the picture's outline (and the polar mesh's inner ring round the cone's apex) densely
+// enough that neighbouring samples land at most half a pixel apart.
+std::vector<EdgeSample> EdgeSamples(const PrintPlan& plan, const PrintMesh& mesh,
+                                    const PictureSampler& picture);
+
+// Adds the edge samples that fall in the band with a vanishing weight.
+void AddEdgeSamples(const std::vector<EdgeSample>& samples, std::size_t first, std::size_t last,
+                    const RasterLimits& limits, BandAccumulator& band);
+
+}  // namespace lustrowidy

@@ -1,0 +1,520 @@
+// The layout search. The picture is centred on the eye's line of symmetry (the eye stands in
+// front of the mirror's axis), so a frame is its top edge and its width. Grids of traced rays
+// find the part of the mirror that reflects the sheet and a first frame; exact traces of the
+// frame's edges and inside then settle its size. Where the anamorphosis lands follows the frame:
+// the mirror's place is whatever centres it on the printable area, unless the user fixed it.
+#include "studio/layout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "studio/studio_error.h"
+#include "studio/studio_scene.h"
+
+namespace lustrowidy {
+namespace {
+
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+// Camera-plane half extent used when the mirror surrounds the eye's whole field: about 80
+// degrees from the line of sight.
+constexpr double kWideField = 17.0;
+
+// Where the anamorphosis lands, relative to the mirror's centre on the sheet: u to the right,
+// v down the sheet (towards the eye), in millimetres.
+struct Bounds {
+  double uMin = kInfinity;
+  double uMax = -kInfinity;
+  double vMin = kInfinity;
+  double vMax = -kInfinity;
+
+  void add(double u, double v) {
+    uMin = std::min(uMin, u);
+    uMax = std::max(uMax, u);
+    vMin = std::min(vMin, v);
+    vMax = std::max(vMax, v);
+  }
+};
+
+// Where the anamorphosis may lie: the printable area above the legend, less a gap at its edges,
+// with the mirror's centre fixed on it or free.
+struct Room {
+  double width = 0.0;
+  double height = 0.0;
+  double footprint = 0.0;  // the mirror's footprint radius, which must lie in the room too
+  const PointMm* mirror = nullptr;
+
+  bool fits(Bounds bounds) const {
+    bounds.add(-footprint, -footprint);
+    bounds.add(footprint, footprint);
+    if (mirror) {
+      return mirror->x + bounds.uMin >= kEdgeGapMm &&
+             mirror->x + bounds.uMax <= width - kEdgeGapMm &&
+             mirror->y + bounds.vMin >= kEdgeGapMm &&
+             mirror->y + bounds.vMax <= height - kEdgeGapMm;
+    }
+    return bounds.uMax - bounds.uMin <= width - 2.0 * kEdgeGapMm &&
+           bounds.vMax - bounds.vMin <= height - 2.0 * kEdgeGapMm;
+  }
+
+  // The mirror's centre that puts these bounds in the middle of the room.
+  PointMm centre(Bounds bounds) const {
+    if (mirror) return *mirror;
+    bounds.add(-footprint, -footprint);
+    bounds.add(footprint, footprint);
+    return {(width - (bounds.uMax - bounds.uMin)) / 2.0 - bounds.uMin,
+            (height - (bounds.vMax - bounds.vMin)) / 2.0 - bounds.vMin};
+  }
+
+  bool lands(const PlaneLanding& ray, const PointMm& centre) const {
+    const double x = centre.x + ray.u;
+    const double y = centre.y + ray.v;
+    return x >= 0.0 && x <= width && y >= 0.0 && y <= height;
+  }
+};
+
+// Eye rays over a rectangle of the camera plane symmetric about x = 0: n x n of them (n odd, so
+// the middle column is x = 0), row 0 at the top.
+struct RayGrid {
+  int n = 0;
+  double halfWidth = 0.0;
+  double top = 0.0;
+  double dx = 0.0;
+  double dy = 0.0;
+  std::vector<PlaneLanding> rays;
+
+  double x(int column) const { return -halfWidth + column * dx; }
+  double y(int row) const { return top - row * dy; }
+  const PlaneLanding& at(int row, int column) const {
+    return rays[static_cast<std::size_t>(row) * static_cast<std::size_t>(n) +
+                static_cast<std::size_t>(column)];
+  }
+};
+
+RayGrid ScanGrid(const StudioGeometry& geometry, double halfWidth, double top, double bottom,
+                 int n) {
+  RayGrid grid;
+  grid.n = n;
+  grid.halfWidth = halfWidth;
+  grid.top = top;
+  grid.dx = 2.0 * halfWidth / (n - 1);
+  grid.dy = (top - bottom) / (n - 1);
+  grid.rays.reserve(static_cast<std::size_t>(n) * static_cast<std::size_t>(n));
+  for (int row = 0; row < n; ++row) {
+    for (int column = 0; column < n; ++column) {
+      grid.rays.push_back(TraceEyeRay(geometry, grid.x(column), grid.y(row)));
+    }
+  }
+  return grid;
+}
+
+// The smallest rectangle holding the valid rays of a grid, or none.
+struct Extent {
+  bool any = false;
+  double halfWidth = 0.0;
+  double top = -kInfinity;
+  double bottom = kInfinity;
+};
+
+template <typename Keep>
+Extent ValidExtent(const RayGrid& grid, Keep keep) {
+  Extent extent;
+  for (int row = 0; row < grid.n; ++row) {
+    for (int column = 0; column < grid.n; ++column) {
+      if (!keep(grid.at(row, column))) continue;
+      extent.any = true;
+      extent.halfWidth = std::max(extent.halfWidth, std::fabs(grid.x(column)));
+      extent.top = std::max(extent.top, grid.y(row));
+      extent.bottom = std::min(extent.bottom, grid.y(row));
+    }
+  }
+  return extent;
+}
+
+// The mirror's bounding box, corner by corner.
+void MirrorBox(const MirrorShape& mirror, Vector3 corners[8]) {
+  double bottom = 0.0;
+  double top = 0.0;
+  MirrorHeights(mirror, bottom, top);
+  const double radius = mirror.diameterMm / 2.0;
+  if (mirror.kind == StudioMirror::Sphere) {
+    bottom = std::max(0.0, mirror.centreHeightMm - radius);
+    top = mirror.centreHeightMm + radius;
+  }
+  for (int k = 0; k < 8; ++k) {
+    corners[k] =
+        MakeVector(k & 1 ? radius : -radius, k & 2 ? top : bottom, k & 4 ? radius : -radius);
+  }
+}
+
+// The part of the eye's view where the mirror reflects the sheet, scanned coarsely over the
+// mirror's bounding box.
+Extent ScanMirror(const MirrorShape& mirror, const StudioGeometry& geometry) {
+  Vector3 corners[8];
+  MirrorBox(mirror, corners);
+  double halfWidth = 0.0;
+  double top = -kInfinity;
+  double bottom = kInfinity;
+  for (const Vector3& corner : corners) {
+    double x = 0.0;
+    double y = 0.0;
+    if (!ProjectToCamera(geometry, corner, x, y) || std::fabs(x) > kWideField ||
+        std::fabs(y) > kWideField) {
+      halfWidth = kWideField;
+      top = kWideField;
+      bottom = -kWideField;
+      break;
+    }
+    halfWidth = std::max(halfWidth, std::fabs(x));
+    top = std::max(top, y);
+    bottom = std::min(bottom, y);
+  }
+  const double pad = 0.05 * std::max(2.0 * halfWidth, top - bottom);
+  const RayGrid grid = ScanGrid(geometry, halfWidth + pad, top + pad, bottom - pad, 97);
+  Extent extent = ValidExtent(grid, [](const PlaneLanding& ray) { return ray.valid; });
+  // One coarse step around what was found, so the fine grid holds the region's edges.
+  extent.halfWidth = std::min(extent.halfWidth + grid.dx, grid.halfWidth);
+  extent.top = std::min(extent.top + grid.dy, grid.top);
+  extent.bottom = std::max(extent.bottom - grid.dy, grid.y(grid.n - 1));
+  return extent;
+}
+
+[[noreturn]] void NothingInView() {
+  throw StudioError(
+      "From this eye position the mirror reflects none of the sheet: raise --eye-height or "
+      "change --eye-distance");
+}
+
+// The eye's target moved to where the ray through (0, y) meets the mirror.
+Vector3 TargetAlong(const StudioGeometry& geometry, double y, Vector3 fallback) {
+  const PlaneLanding ray = TraceEyeRay(geometry, 0.0, y);
+  return ray.valid ? ray.mirrorPoint : fallback;
+}
+
+// The frame of a picture of this aspect with its top edge at top and this width, centred.
+CameraRect Frame(double top, double width, double aspect) {
+  return {-width / 2.0, top, width, width / aspect};
+}
+
+// Exact check of a frame: every ray of a grid over it meets the mirror and reflects onto the
+// sheet, and what its edges and inside reflect fits the room.
+bool FrameFits(const StudioGeometry& geometry, const CameraRect& frame, const Room& room,
+               Bounds* found = nullptr) {
+  constexpr int kInside = 21;
+  constexpr int kEdge = 96;
+  Bounds bounds;
+  auto trace = [&](double x, double y) {
+    const PlaneLanding ray = TraceEyeRay(geometry, x, y);
+    if (ray.valid) bounds.add(ray.u, ray.v);
+    return ray.valid;
+  };
+  for (int row = 0; row < kInside; ++row) {
+    for (int column = 0; column < kInside; ++column) {
+      const double x = frame.left + frame.width * column / (kInside - 1);
+      const double y = frame.top - frame.height * row / (kInside - 1);
+      if (!trace(x, y)) return false;
+    }
+  }
+  for (int k = 0; k <= kEdge; ++k) {
+    const double s = static_cast<double>(k) / kEdge;
+    const double x = frame.left + frame.width * s;
+    const double y = frame.top - frame.height * s;
+    if (!trace(x, frame.top) || !trace(x, frame.top - frame.height) || !trace(frame.left, y) ||
+        !trace(frame.left + frame.width, y)) {
+      return false;
+    }
+  }
+  if (found) *found = bounds;
+  return room.fits(bounds);
+}
+
+// The grid search for frames whose edges lie on grid lines: for each top row the widest frame
+// (2k cells) whose cells all reflect the sheet and whose edges' reflection fits the room.
+class FrameSearch {
+ public:
+  FrameSearch(const RayGrid& grid, double aspect, const Room& room)
+      : grid_(grid), aspect_(aspect), room_(room), cells_(grid.n - 1) {
+    // Prefix sums of the cells with a ray that misses.
+    bad_.assign(static_cast<std::size_t>((cells_ + 1) * (cells_ + 1)), 0);
+    for (int r = 0; r < cells_; ++r) {
+      for (int c = 0; c < cells_; ++c) {
+        const bool missing = !grid.at(r, c).valid || !grid.at(r, c + 1).valid ||
+                             !grid.at(r + 1, c).valid || !grid.at(r + 1, c + 1).valid;
+        badAt(r + 1, c + 1) = badAt(r, c + 1) + badAt(r + 1, c) - badAt(r, c) + (missing ? 1 : 0);
+      }
+    }
+  }
+
+  int middle() const { return cells_ / 2; }
+  // Cell rows a frame 2k cells wide covers.
+  int rows(int k) const {
+    return static_cast<int>(std::ceil(2.0 * k * grid_.dx / aspect_ / grid_.dy - 1e-9));
+  }
+
+  bool fits(int top, int k) const {
+    const int bottom = top + rows(k);
+    const int left = middle() - k;
+    const int right = middle() + k;
+    if (k <= 0 || left < 0 || right > cells_ || bottom > cells_) return false;
+    const int missing =
+        badAt(bottom, right) - badAt(top, right) - badAt(bottom, left) + badAt(top, left);
+    if (missing != 0) return false;
+    Bounds bounds;
+    for (int c = left; c <= right; ++c) {
+      add(bounds, top, c);
+      add(bounds, bottom, c);
+    }
+    for (int r = top; r <= bottom; ++r) {
+      add(bounds, r, left);
+      add(bounds, r, right);
+    }
+    return room_.fits(bounds);
+  }
+
+  // The widest k for this top row (0 when none fits); feasibility shrinks with k.
+  int widest(int top) const {
+    int lo = 0;
+    int hi = middle();
+    while (lo < hi) {
+      const int k = (lo + hi + 1) / 2;
+      if (fits(top, k)) {
+        lo = k;
+      } else {
+        hi = k - 1;
+      }
+    }
+    return lo;
+  }
+
+  CameraRect frame(int top, int k) const {
+    return Frame(grid_.y(top), 2.0 * k * grid_.dx, aspect_);
+  }
+
+ private:
+  int& badAt(int r, int c) { return bad_[static_cast<std::size_t>(r * (cells_ + 1) + c)]; }
+  int badAt(int r, int c) const { return bad_[static_cast<std::size_t>(r * (cells_ + 1) + c)]; }
+  void add(Bounds& bounds, int r, int c) const {
+    const PlaneLanding& ray = grid_.at(r, c);
+    bounds.add(ray.u, ray.v);
+  }
+
+  const RayGrid& grid_;
+  double aspect_;
+  const Room& room_;
+  int cells_;
+  std::vector<int> bad_;
+};
+
+// The largest width (between lo, which fits, and hi, which does not) of frames with this top.
+double WidestExact(const StudioGeometry& geometry, double top, double lo, double hi, double aspect,
+                   const Room& room) {
+  for (int step = 0; step < 14; ++step) {
+    const double mid = (lo + hi) / 2.0;
+    if (FrameFits(geometry, Frame(top, mid, aspect), room)) {
+      lo = mid;
+    } else {
+      hi = mid;
+    }
+  }
+  return lo;
+}
+
+// A frame slightly smaller about its centre, so that rounding it to the pixels of a view never
+// takes it past what was checked.
+CameraRect Shrunk(const CameraRect& frame) {
+  constexpr double kShrink = 0.995;
+  const double cy = frame.top - frame.height / 2.0;
+  return {frame.left * kShrink, cy + frame.height * kShrink / 2.0, frame.width * kShrink,
+          frame.height * kShrink};
+}
+
+struct Fitted {
+  bool found = false;
+  CameraRect frame;
+  Bounds bounds;
+};
+
+// The largest frame ("fit") or a frame of the fixed width, for one eye target.
+Fitted FitFrame(const StudioGeometry& geometry, const Extent& region, double aspect,
+                const Room& room, const PrintSetup& setup, double distanceToTarget) {
+  constexpr int kFine = 129;
+  const RayGrid grid = ScanGrid(geometry, region.halfWidth, region.top, region.bottom, kFine);
+  const FrameSearch search(grid, aspect, room);
+  Fitted fitted;
+  if (setup.pictureWidthMm) {
+    const double width = *setup.pictureWidthMm * 3.0 / distanceToTarget;
+    const int k = static_cast<int>(std::ceil(width / 2.0 / grid.dx));
+    // The middle of the longest run of top rows that hold it, then the exact check.
+    int bestStart = -1;
+    int bestLength = 0;
+    for (int top = 0, start = -1; top <= grid.n - 1; ++top) {
+      const bool ok = top < grid.n - 1 && search.fits(top, k);
+      if (ok && start < 0) start = top;
+      if (!ok && start >= 0) {
+        if (top - start > bestLength) {
+          bestLength = top - start;
+          bestStart = start;
+        }
+        start = -1;
+      }
+    }
+    if (bestStart < 0) return fitted;
+    const CameraRect frame = Frame(grid.y(bestStart + bestLength / 2), width, aspect);
+    if (!FrameFits(geometry, frame, room, &fitted.bounds)) return fitted;
+    fitted.found = true;
+    fitted.frame = frame;
+    return fitted;
+  }
+  int bestTop = -1;
+  int bestK = 0;
+  for (int top = 0; top < grid.n - 1; ++top) {
+    const int k = search.widest(top);
+    if (k > bestK) {
+      bestK = k;
+      bestTop = top;
+    }
+  }
+  if (bestTop < 0) return fitted;
+  const CameraRect first = search.frame(bestTop, bestK);
+  double width = first.width;
+  if (FrameFits(geometry, first, room)) {
+    width = WidestExact(geometry, first.top, width, width * 1.25, aspect, room);
+  } else {
+    width = WidestExact(geometry, first.top, 0.0, width, aspect, room);
+  }
+  fitted.frame = Shrunk(Frame(first.top, width, aspect));
+  fitted.found = width > 0.0 && FrameFits(geometry, fitted.frame, room, &fitted.bounds);
+  return fitted;
+}
+
+// The frame covering every part of the mirror that reflects the room, for "fill".
+CameraRect CoveringFrame(const StudioGeometry& geometry, const Extent& region, double aspect,
+                         const Room& room, const PointMm& centre) {
+  constexpr int kFine = 129;
+  const RayGrid grid = ScanGrid(geometry, region.halfWidth, region.top, region.bottom, kFine);
+  Extent shown = ValidExtent(
+      grid, [&](const PlaneLanding& ray) { return ray.valid && room.lands(ray, centre); });
+  // Grid steps around it, so the frame covers the region between the rays found.
+  const double halfWidth = shown.halfWidth + grid.dx;
+  const double top = shown.top + grid.dy;
+  const double bottom = shown.bottom - grid.dy;
+  double width = 2.0 * halfWidth;
+  double height = top - bottom;
+  if (width / height > aspect) {
+    height = width / aspect;
+  } else {
+    width = height * aspect;
+  }
+  const double cy = (top + bottom) / 2.0;
+  return {-width / 2.0, cy + height / 2.0, width, height};
+}
+
+struct Candidate {
+  bool found = false;
+  PrintLayout layout;
+};
+
+Candidate LayoutOnSheet(const PrintSetup& setup, double aspect, Orientation orientation) {
+  Candidate candidate;
+  PrintLayout& layout = candidate.layout;
+  const Sheet& sheet = setup.sheet;
+  layout.orientation = orientation;
+  const bool portrait = orientation == Orientation::Portrait;
+  layout.paperWidthMm = portrait ? sheet.paper.shortMm : sheet.paper.longMm;
+  layout.paperHeightMm = portrait ? sheet.paper.longMm : sheet.paper.shortMm;
+  layout.marginMm = sheet.marginMm;
+  layout.printableWidthMm = layout.paperWidthMm - 2.0 * sheet.marginMm;
+  layout.printableHeightMm = layout.paperHeightMm - 2.0 * sheet.marginMm;
+  layout.legendMm = setup.marks ? kLegendStripMm : 0.0;
+
+  Room room;
+  room.width = layout.printableWidthMm;
+  room.height = layout.printableHeightMm - layout.legendMm;
+  room.footprint = FootprintRadiusMm(setup.mirror);
+  PointMm fixedCentre;
+  if (setup.mirrorCentreMm) {
+    fixedCentre = {setup.mirrorCentreMm->x - sheet.marginMm,
+                   setup.mirrorCentreMm->y - sheet.marginMm};
+    room.mirror = &fixedCentre;
+    const double r = room.footprint;
+    if (fixedCentre.x - r < 0.0 || fixedCentre.x + r > room.width || fixedCentre.y - r < 0.0 ||
+        fixedCentre.y + r > room.height) {
+      return candidate;  // the caller says what to change
+    }
+  }
+
+  layout.eye = MakeVector(0.0, setup.viewer.heightMm, 0.0 - setup.viewer.distanceMm);
+  Vector3 corners[8];
+  MirrorBox(setup.mirror, corners);
+  layout.target = MakeVector(0.0, (corners[0].y + corners[2].y) / 2.0, 0.0);
+  StudioGeometry geometry = MakeGeometry(setup.mirror, layout.eye, layout.target);
+  Extent region = ScanMirror(setup.mirror, geometry);
+  if (!region.any) NothingInView();
+
+  // Look at the middle of what the mirror shows of the sheet, then at the middle of the frame,
+  // so that the picture sits in the middle of the eye's view. An eye straight above the axis
+  // already looks at the middle.
+  const bool aboveAxis = setup.viewer.distanceMm == 0.0;
+  Fitted fitted;
+  for (int pass = 0; pass < 2; ++pass) {
+    if (!aboveAxis) {
+      const double middle = pass == 0 ? (region.top + region.bottom) / 2.0
+                                      : fitted.frame.top - fitted.frame.height / 2.0;
+      layout.target = TargetAlong(geometry, middle, layout.target);
+      geometry = MakeGeometry(setup.mirror, layout.eye, layout.target);
+      region = ScanMirror(setup.mirror, geometry);
+      if (!region.any) NothingInView();
+    }
+    const double distance = std::sqrt(
+        Dot(Difference(layout.target, layout.eye), Difference(layout.target, layout.eye)));
+    fitted = FitFrame(geometry, region, aspect, room, setup, distance);
+    if (!fitted.found) return candidate;
+    if (aboveAxis) break;
+  }
+  layout.mirrorCentreMm = room.centre(fitted.bounds);
+  layout.picture = fitted.frame;
+  if (setup.fitting == Fitting::Fill && !setup.pictureWidthMm) {
+    layout.picture = CoveringFrame(geometry, region, aspect, room, layout.mirrorCentreMm);
+  }
+  const Vector3 sight = Difference(layout.target, layout.eye);
+  layout.pictureWidthMm = layout.picture.width / 3.0 * std::sqrt(Dot(sight, sight));
+  candidate.found = true;
+  return candidate;
+}
+
+}  // namespace
+
+PrintLayout LayoutPrint(const PrintSetup& setup, double pictureAspect) {
+  CheckSetup(setup);
+  if (!(pictureAspect > 0.0) || !std::isfinite(pictureAspect)) {
+    throw StudioError("The picture has no pixels");
+  }
+  Candidate best;
+  for (const Orientation orientation : {Orientation::Portrait, Orientation::Landscape}) {
+    if (setup.sheet.orientation != Orientation::Auto && setup.sheet.orientation != orientation) {
+      continue;
+    }
+    Candidate candidate = LayoutOnSheet(setup, pictureAspect, orientation);
+    if (candidate.found &&
+        (!best.found || candidate.layout.pictureWidthMm > best.layout.pictureWidthMm * 1.0001)) {
+      best = candidate;
+    }
+  }
+  if (best.found) return best.layout;
+  if (setup.mirrorCentreMm) {
+    throw StudioError(
+        "No picture fits with the mirror at this place (--mirror-at): its footprint and "
+        "anamorphosis must lie on the printable area; move it or leave --mirror-at out");
+  }
+  if (setup.pictureWidthMm) {
+    throw StudioError("A picture " + MmText(*setup.pictureWidthMm) +
+                      " mm wide in the mirror does not fit this sheet: choose a smaller "
+                      "--picture-width, a larger --paper, or leave --picture-width out");
+  }
+  throw StudioError(
+      "No picture fits: what the mirror shows of the sheet does not fit on the printable area; "
+      "choose a larger --paper, a smaller --margin, or another eye position");
+}
+
+}  // namespace lustrowidy

@@ -1,0 +1,121 @@
+// From a layout to the raster, the classic texts and the scene read back from them.
+#include "studio/print_plan.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "studio/classic_texts.h"
+#include "studio/studio_error.h"
+
+namespace lustrowidy {
+namespace {
+
+// The largest camera scale that keeps the frame inside a view of width x height, with a rim.
+double ViewScale(const CameraRect& frame, int width, int height) {
+  constexpr double kFill = 0.95;
+  const double halfColumns = static_cast<double>(width / 2);
+  const double halfRows = height * 0.5;
+  double scale = std::numeric_limits<double>::infinity();
+  const auto limit = [&scale](double room, double extent) {
+    if (extent > 0.0) scale = std::min(scale, room / extent);
+  };
+  limit(halfColumns, -frame.left);
+  limit(width - halfColumns, frame.left + frame.width);
+  limit(halfRows, frame.top);
+  limit(halfRows, frame.height - frame.top);
+  return kFill * scale;
+}
+
+void CheckRasterSize(double widthPx, double heightPx) {
+  if (widthPx > kMaxPrintSide || heightPx > kMaxPrintSide ||
+      widthPx * heightPx > static_cast<double>(kMaxPrintPixels)) {
+    throw StudioError("The print would be " + std::to_string(std::lround(widthPx)) + " x " +
+                      std::to_string(std::lround(heightPx)) +
+                      " pixels; at most 32000 a side and 1000 megapixels in all are made: lower "
+                      "--dpi or choose a smaller --paper");
+  }
+}
+
+}  // namespace
+
+PrintPlan PlanPrint(const PrintSetup& setup, int pictureWidth, int pictureHeight) {
+  if (pictureWidth <= 0 || pictureHeight <= 0) throw StudioError("The picture has no pixels");
+  CheckSetup(setup);
+  // Refuse an oversized raster before the layout search, whatever the orientation.
+  const double pixelsPerMm = PixelsPerMm(setup.dpi);
+  CheckRasterSize((setup.sheet.paper.shortMm - 2.0 * setup.sheet.marginMm) * pixelsPerMm,
+                  (setup.sheet.paper.longMm - 2.0 * setup.sheet.marginMm) * pixelsPerMm);
+  const PrintLayout layout =
+      LayoutPrint(setup, static_cast<double>(pictureWidth) / static_cast<double>(pictureHeight));
+  return ResolvePlan(setup, layout, setup.dpi, pictureWidth, pictureHeight);
+}
+
+PrintPlan ResolvePlan(const PrintSetup& setup, const PrintLayout& layout, double dpi,
+                      int pictureWidth, int pictureHeight) {
+  PrintPlan plan;
+  plan.setup = setup;
+  plan.setup.dpi = dpi;
+  plan.layout = layout;
+  plan.dpi = dpi;
+  plan.pictureWidth = pictureWidth;
+  plan.pictureHeight = pictureHeight;
+  const double pixelsPerMm = PixelsPerMm(dpi);
+  CheckRasterSize(layout.printableWidthMm * pixelsPerMm, layout.printableHeightMm * pixelsPerMm);
+  plan.width = std::max(1, static_cast<int>(std::lround(layout.printableWidthMm * pixelsPerMm)));
+  plan.height = std::max(1, static_cast<int>(std::lround(layout.printableHeightMm * pixelsPerMm)));
+  plan.drawHeight = std::clamp(
+      static_cast<int>(std::lround((layout.printableHeightMm - layout.legendMm) * pixelsPerMm)), 1,
+      plan.height);
+
+  // The plane maps world millimetres onto the raster; its point puts the mirror's axis at the
+  // mirror's place. Everything after the texts uses what they read back as.
+  const double halfWidth = static_cast<double>(plan.width / 2);
+  const double halfHeight = static_cast<double>(plan.height / 2);
+  const double scale = static_cast<float>(pixelsPerMm);
+  ClassicPlane plane;
+  plane.planeScale = scale;
+  plane.planeX = (halfWidth - layout.mirrorCentreMm.x * scale) / scale;
+  plane.planeZ = (layout.mirrorCentreMm.y * scale - halfHeight) / scale;
+  ClassicCamera camera{layout.eye, layout.target,
+                       ViewScale(layout.picture, plan.width, plan.height)};
+  plan.texts = ClassicTexts(setup.mirror, plane, camera);
+  plan.geometry = GeometryFromTexts(plan.texts, setup.mirror);
+
+  const SceneParameters& scene = plan.geometry.scene;
+  plan.centreX = scene.planeScale * -scene.planePoint.x + halfWidth;
+  plan.centreY = scene.planeScale * scene.planePoint.z + halfHeight;
+  plan.footprintRadius = scene.planeScale * FootprintRadiusMm(setup.mirror);
+
+  const double s2 = scene.cameraScale;
+  const CameraRect& frame = layout.picture;
+  const double left = static_cast<double>(plan.width / 2) + s2 * frame.left;
+  const double top = plan.height * 0.5 - s2 * frame.top;
+  plan.pictureRect.x = static_cast<int>(std::lround(left));
+  plan.pictureRect.y = static_cast<int>(std::lround(top));
+  plan.pictureRect.width = std::max(1, static_cast<int>(std::lround(s2 * frame.width)));
+  plan.pictureRect.height = std::max(1, static_cast<int>(std::lround(s2 * frame.height)));
+  return plan;
+}
+
+void ViewToCamera(const PrintPlan& plan, double column, double row, double& x, double& y) {
+  const double s2 = plan.geometry.scene.cameraScale;
+  x = (column - static_cast<double>(plan.width / 2)) / s2;
+  y = (plan.height * 0.5 - row) / s2;
+}
+
+PrintPoint TracePicturePoint(const PrintPlan& plan, double x, double y) {
+  const PixelRect& rect = plan.pictureRect;
+  const double column = rect.x + x * rect.width / plan.pictureWidth;
+  const double row = rect.y + y * rect.height / plan.pictureHeight;
+  double cx = 0.0;
+  double cy = 0.0;
+  ViewToCamera(plan, column, row, cx, cy);
+  const PlaneLanding landing = TraceEyeRay(plan.geometry, cx, cy);
+  if (!landing.valid) return {};
+  const SceneParameters& scene = plan.geometry.scene;
+  return {true, scene.planeScale * landing.u + static_cast<double>(plan.width / 2),
+          scene.planeScale * landing.v + static_cast<double>(plan.height / 2)};
+}
+
+}  // namespace lustrowidy

@@ -1,0 +1,64 @@
+// Rendering a print: every raster pixel the eye sees in the mirror gets the mean of the picture
+// over the part of the picture it shows; the rest stays paper white. The raster is made in
+// bands of rows on every thread and handed out top band first, so memory stays a few bands
+// whatever the print's size.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <stop_token>
+#include <vector>
+
+#include "imaging/bitmap.h"
+#include "studio/print_plan.h"
+
+namespace lustrowidy {
+
+// Where a rendered print goes: rows of 24-bit pixels (blue, green, red), top band first.
+class BandSink {
+ public:
+  virtual ~BandSink();
+  // Rows firstRow .. firstRow + count - 1 of the raster, `stride` bytes apart.
+  virtual void writeRows(int firstRow, const std::uint8_t* rows, std::size_t stride, int count) = 0;
+  // Per pixel of the same rows, 1 where nothing of the picture landed (paper), else 0; before
+  // writeRows. For measuring a print against its ideal.
+  virtual void writePaper(int firstRow, const std::uint8_t* paper, int count) {
+    (void)firstRow;
+    (void)paper;
+    (void)count;
+  }
+};
+
+struct RenderControl {
+  int threads = 0;       // 0: PassThreadCount()
+  std::stop_token stop;  // a stop request ends the render with RenderCancelled
+  // Called on the calling thread after each band: rows done so far, rows in all.
+  std::function<void(int done, int total)> progress;
+  // Subsamples per pixel side at most; larger footprints read the picture's halved levels.
+  int maxSupersampling = 12;
+  // Largest error of the mesh, in raster pixels.
+  double meshTolerance = 0.05;
+};
+
+void RenderPrint(const PrintPlan& plan, const Bitmap& picture, BandSink& sink,
+                 const RenderControl& control = {});
+
+// A sink that keeps the whole raster, for small prints.
+class BitmapSink final : public BandSink {
+ public:
+  BitmapSink(int width, int height);
+  void writeRows(int firstRow, const std::uint8_t* rows, std::size_t stride, int count) override;
+  void writePaper(int firstRow, const std::uint8_t* paper, int count) override;
+  Bitmap& bitmap() noexcept { return bitmap_; }
+  // Whether pixel (x, y) is paper: nothing of the picture landed there.
+  bool paper(int x, int y) const {
+    return paper_[static_cast<std::size_t>(y) * static_cast<std::size_t>(bitmap_.width()) + x] != 0;
+  }
+
+ private:
+  Bitmap bitmap_;
+  std::vector<std::uint8_t> paper_;
+};
+
+}  // namespace lustrowidy

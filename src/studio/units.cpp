@@ -1,0 +1,185 @@
+// Parsing of lengths, numbers and paper sizes.
+#include "studio/units.h"
+
+#include <array>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "studio/studio_error.h"
+
+namespace lustrowidy {
+namespace {
+
+std::string_view Trimmed(std::string_view text) {
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) {
+    text.remove_prefix(1);
+  }
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) {
+    text.remove_suffix(1);
+  }
+  return text;
+}
+
+std::string Lowercase(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower;
+}
+
+// The length of the decimal number at the start of text (optional sign, digits with at most one
+// '.', optional exponent), 0 when there is none. Only these forms: never inf, nan or hex.
+std::size_t NumberLength(std::string_view text) {
+  std::size_t k = 0;
+  if (k < text.size() && (text[k] == '+' || text[k] == '-')) ++k;
+  std::size_t digits = 0;
+  bool point = false;
+  for (; k < text.size(); ++k) {
+    if (std::isdigit(static_cast<unsigned char>(text[k]))) {
+      ++digits;
+    } else if (text[k] == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (digits == 0) return 0;
+  if (k < text.size() && (text[k] == 'e' || text[k] == 'E')) {
+    std::size_t e = k + 1;
+    if (e < text.size() && (text[e] == '+' || text[e] == '-')) ++e;
+    std::size_t exponentDigits = 0;
+    while (e < text.size() && std::isdigit(static_cast<unsigned char>(text[e]))) {
+      ++e;
+      ++exponentDigits;
+    }
+    if (exponentDigits > 0) k = e;
+  }
+  return k;
+}
+
+// The number at the start of text and what follows it (white space skipped).
+bool LeadingNumber(std::string_view text, double& value, std::string_view& rest) {
+  const std::size_t length = NumberLength(text);
+  if (length == 0) return false;
+  std::string digits(text.substr(0, length));
+  if (digits.front() == '+') digits.erase(0, 1);
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (error != std::errc() || end != digits.data() + digits.size() || !std::isfinite(value)) {
+    return false;
+  }
+  rest = Trimmed(text.substr(length));
+  return true;
+}
+
+// Millimetres per unit for "mm", "cm", "in" (any letter case); nothing else.
+std::optional<double> UnitScale(std::string_view unit) {
+  const std::string lower = Lowercase(unit);
+  if (lower == "mm") return 1.0;
+  if (lower == "cm") return 10.0;
+  if (lower == "in" || lower == "inch" || lower == "\"") return kMmPerInch;
+  return std::nullopt;
+}
+
+[[noreturn]] void BadLength(std::string_view text, std::string_view what) {
+  throw StudioError(std::string(what) + ": '" + std::string(text) +
+                    "' is not a length (write a number with mm, cm or in, e.g. 50mm)");
+}
+
+struct NamedPaper {
+  const char* name;
+  double shortMm;
+  double longMm;
+};
+
+constexpr std::array<NamedPaper, 9> kPapers{{
+    {"A5", 148, 210},
+    {"A4", 210, 297},
+    {"A3", 297, 420},
+    {"A2", 420, 594},
+    {"A1", 594, 841},
+    {"A0", 841, 1189},
+    {"Letter", 8.5 * kMmPerInch, 11 * kMmPerInch},
+    {"Legal", 8.5 * kMmPerInch, 14 * kMmPerInch},
+    {"Tabloid", 11 * kMmPerInch, 17 * kMmPerInch},
+}};
+
+}  // namespace
+
+double ParseNumber(std::string_view text, std::string_view what) {
+  text = Trimmed(text);
+  double value = 0.0;
+  std::string_view rest;
+  if (!LeadingNumber(text, value, rest) || !rest.empty()) {
+    throw StudioError(std::string(what) + ": '" + std::string(text) + "' is not a number");
+  }
+  return value;
+}
+
+double ParseLength(std::string_view text, std::string_view what) {
+  const std::string_view trimmed = Trimmed(text);
+  double value = 0.0;
+  std::string_view unit;
+  if (!LeadingNumber(trimmed, value, unit)) BadLength(trimmed, what);
+  if (unit.empty()) return value;
+  const auto scale = UnitScale(unit);
+  if (!scale) BadLength(trimmed, what);
+  return value * *scale;
+}
+
+PaperSize ParsePaper(std::string_view text) {
+  const std::string_view trimmed = Trimmed(text);
+  const std::string lower = Lowercase(trimmed);
+  for (const NamedPaper& paper : kPapers) {
+    if (lower == Lowercase(paper.name)) return {paper.name, paper.shortMm, paper.longMm};
+  }
+  // WxH: two lengths around an 'x'; a unit after the second alone applies to both.
+  const auto bad = [&]() -> StudioError {
+    return StudioError("--paper: '" + std::string(trimmed) + "' is neither a paper name (" +
+                       PaperNames() + ") nor a size WxH such as 210x297mm");
+  };
+  double first = 0.0;
+  double second = 0.0;
+  std::string_view afterFirst;
+  if (!LeadingNumber(trimmed, first, afterFirst)) throw bad();
+  const std::size_t cross = afterFirst.find_first_of("xX");
+  if (cross == std::string_view::npos) throw bad();
+  const std::string_view firstUnit = Trimmed(afterFirst.substr(0, cross));
+  std::string_view secondUnit;
+  if (!LeadingNumber(Trimmed(afterFirst.substr(cross + 1)), second, secondUnit)) throw bad();
+  const auto secondScale = secondUnit.empty() ? std::optional<double>(1.0) : UnitScale(secondUnit);
+  const auto firstScale = firstUnit.empty() ? secondScale : UnitScale(firstUnit);
+  if (!firstScale || !secondScale) throw bad();
+  first *= *firstScale;
+  second *= *secondScale;
+  if (!(first > 0.0) || !(second > 0.0)) {
+    throw StudioError("--paper: both sides of the sheet must be greater than 0");
+  }
+  PaperSize paper;
+  paper.name = MmText(first) + " x " + MmText(second) + " mm";
+  paper.shortMm = std::fmin(first, second);
+  paper.longMm = std::fmax(first, second);
+  return paper;
+}
+
+std::string PaperNames() {
+  std::string names;
+  for (const NamedPaper& paper : kPapers) {
+    if (!names.empty()) names += ", ";
+    names += paper.name;
+  }
+  return names;
+}
+
+std::string MmText(double mm) {
+  char text[32];
+  // One decimal at most: a tenth of a millimetre is finer than anyone measures a mirror.
+  std::snprintf(text, sizeof text, "%.1f", std::round(mm * 10.0) / 10.0);
+  std::string result(text);
+  if (result.size() > 2 && result.compare(result.size() - 2, 2, ".0") == 0)
+    result.resize(result.size() - 2);
+  if (result == "-0") result = "0";
+  return result;
+}
+
+}  // namespace lustrowidy

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <string>
 
@@ -88,7 +89,11 @@ int Main(int argc, char** argv) {
   int rays = 8;
   std::string only;
   std::string save;
-  for (int k = 1; k + 1 < argc; k += 2) {
+  bool timeOnly = false;
+  for (int k = 1; k < argc; ++k) {
+    if (!std::strcmp(argv[k], "--time-only")) timeOnly = true;
+  }
+  for (int k = 1; k + 1 < argc; ++k) {
     if (!std::strcmp(argv[k], "--dpi")) dpi = std::atof(argv[k + 1]);
     if (!std::strcmp(argv[k], "--picture"))
       std::sscanf(argv[k + 1], "%dx%d", &pictureWidth, &pictureHeight);
@@ -109,9 +114,15 @@ int Main(int argc, char** argv) {
     const PrintPlan plan = PlanPrint(setup, pictureWidth, pictureHeight);
     BitmapSink ours(plan.width, plan.height);
     const auto start = std::chrono::steady_clock::now();
+    const std::clock_t cpuStart = std::clock();
     RenderPrint(plan, picture, ours);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (timeOnly) {
+      std::printf("%-9s %5dx%-5d render %.3f s, processor time %.3f s\n", name, plan.width,
+                  plan.height, seconds, double(std::clock() - cpuStart) / CLOCKS_PER_SEC);
+      continue;
+    }
     const IdealPrint ideal = RenderIdealPrint(plan, picture, rays, 6.0);
     const Score studio = Compare(
         ideal,

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <numbers>
 
@@ -169,8 +170,8 @@ void RasterizeTriangle(const MeshTriangle& triangle, const PictureSampler& pictu
   // Squeezed one way at least: a lattice in the picture along the map's principal directions,
   // its points at most kPictureSpacing picture pixels and kRasterSpacing raster pixels apart, so
   // that it averages the picture over each pixel's footprint and reaches every pixel.
-  constexpr double kPictureSpacing = 0.5;
-  constexpr double kRasterSpacing = 0.35;
+  static const double kPictureSpacing = std::getenv("PSP") ? std::atof(std::getenv("PSP")) : 0.5;
+  static const double kRasterSpacing = std::getenv("RSP") ? std::atof(std::getenv("RSP")) : 0.35;
   // The picture direction u of J's larger stretch (J maps its right singular vector there) and
   // the one across it, v; a step along u covers 1 / larger raster pixels per picture pixel.
   double ux = jxx * stretch.x + jxy * stretch.y;

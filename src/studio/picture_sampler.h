@@ -32,8 +32,8 @@ class PictureSampler {
   // continue.
   Colour sample(double x, double y, int level = 0) const noexcept;
 
-  // The same from level 0 for points at least one pixel inside the picture's edges, where no
-  // tap needs clamping: the renderers' inner loop.
+  // The same from level 0, to the bit, for points at least one pixel inside the picture's
+  // edges, where no tap needs clamping: the renderers' inner loop.
   Colour sampleInside(double x, double y) const noexcept {
     const Level& l = levels_[0];
     const double fx = x - 0.5;

@@ -136,11 +136,12 @@ void RenderPrint(const PrintPlan& plan, const Bitmap& picture, BandSink& sink,
         if (control.stop.stop_requested()) throw RenderCancelled();
         const int band = nextBand++;
         BandBuffer& buffer = buffers[static_cast<std::size_t>(band % slots)];
-        // The buffer is free once the band `slots` before this one reached the sink.
-        while (!failed && buffer.band != -1) {
+        // The buffer is this band's once the band `slots` before it reached the sink; no later
+        // band can take it first, since a band `slots` later waits for this one.
+        while (!failed && nextWritten <= band - slots) {
           if (thread == 0) {
             writeFinished(lock);
-            if (buffer.band == -1) break;
+            if (nextWritten > band - slots) break;
           }
           changed.wait(lock);
         }

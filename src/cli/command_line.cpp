@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "cli/console_observer.h"
+#include "cli/print_command.h"
 #include "model/document.h"
 #include "model/messages.h"
 
@@ -50,6 +51,9 @@ void PrintUsage(std::ostream& stream) {
          << "  fill             complete B1 into B2, filling the gaps from the nearest pixels\n"
          << "  check-view       render into A2 what the camera sees of B2 in the mirror\n"
          << "  save-a2 FILE     save A2 as a 24-bit BMP file (also save-b1, save-b2)\n"
+         << "\n"
+         << "Or, on its own: " << kProgram << " print [OPTIONS] PICTURE OUTPUT\n"
+         << "  a print at real size for a mirror you own (see " << kProgram << " print --help)\n"
          << "\n"
          << "Options (each applies to the commands after it; numbers are comma-separated):\n"
          << "  --sphere TEXT    kx, ky, kz, kr                 (default \"" << initial.sphere
@@ -192,6 +196,9 @@ Outcome Parse(const std::vector<std::string>& arguments, ParsedLine& line) {
 
 int RunCommandLine(const std::vector<std::string>& arguments, std::ostream& out,
                    std::ostream& err) {
+  if (!arguments.empty() && arguments.front() == "print") {
+    return RunPrintCommand({arguments.begin() + 1, arguments.end()}, out, err);
+  }
   ParsedLine line;
   try {
     switch (Parse(arguments, line)) {

@@ -92,6 +92,14 @@ struct RayGrid {
   }
 };
 
+// A ray that misses because it meets a single point without a normal (the cone's apex) is
+// traced again a hair's breadth away: the point is no edge of what the mirror shows.
+PlaneLanding TraceNear(const StudioGeometry& geometry, double x, double y, double step) {
+  const PlaneLanding ray = TraceEyeRay(geometry, x, y);
+  if (ray.valid) return ray;
+  return TraceEyeRay(geometry, x + 1e-3 * step, y + 1e-3 * step);
+}
+
 RayGrid ScanGrid(const StudioGeometry& geometry, double halfWidth, double top, double bottom,
                  int n) {
   RayGrid grid;
@@ -103,7 +111,7 @@ RayGrid ScanGrid(const StudioGeometry& geometry, double halfWidth, double top, d
   grid.rays.reserve(static_cast<std::size_t>(n) * static_cast<std::size_t>(n));
   for (int row = 0; row < n; ++row) {
     for (int column = 0; column < n; ++column) {
-      grid.rays.push_back(TraceEyeRay(geometry, grid.x(column), grid.y(row)));
+      grid.rays.push_back(TraceNear(geometry, grid.x(column), grid.y(row), grid.dx));
     }
   }
   return grid;
@@ -205,7 +213,7 @@ bool FrameFits(const StudioGeometry& geometry, const CameraRect& frame, const Ro
   constexpr int kEdge = 96;
   Bounds bounds;
   auto trace = [&](double x, double y) {
-    const PlaneLanding ray = TraceEyeRay(geometry, x, y);
+    const PlaneLanding ray = TraceNear(geometry, x, y, frame.width / kEdge);
     if (ray.valid) bounds.add(ray.u, ray.v);
     return ray.valid;
   };

@@ -1,0 +1,78 @@
+// The batch print: checks, the picture, the plan, the print with a copy for the eye's view,
+// then the preview and the report.
+#include "studio/make_print.h"
+
+#include <filesystem>
+#include <optional>
+
+#include "imaging/file_access.h"
+#include "imaging/picture_file.h"
+#include "imaging/picture_writer.h"
+#include "studio/eye_view.h"
+#include "studio/print_copies.h"
+#include "studio/print_file.h"
+#include "studio/report.h"
+#include "studio/studio_error.h"
+
+namespace lustrowidy {
+namespace {
+
+// The eye's view reads a copy of the print of at most this many pixels.
+constexpr std::int64_t kViewedCopyPixels = 16 * 1000 * 1000;
+
+void CheckNames(const PrintJob& job) {
+  if (!job.preview.empty() && !IsPictureFileName(job.preview)) {
+    throw StudioError("--preview is a picture file: \"" + job.preview +
+                      "\" has no picture extension");
+  }
+  const auto same = [](const std::string& a, const std::string& b) {
+    return !a.empty() && !b.empty() && FullPathName(a) == FullPathName(b);
+  };
+  if (same(job.print, job.preview) || same(job.print, job.report) ||
+      same(job.preview, job.report)) {
+    throw StudioError("The print, --preview and --report must be different files");
+  }
+  if (same(job.picture, job.print) || same(job.picture, job.preview) ||
+      same(job.picture, job.report)) {
+    throw StudioError("An output file would replace the picture it is made from");
+  }
+}
+
+void WritePicture(const Bitmap& bitmap, const std::string& path) {
+  auto writer = OpenPictureWriter(path, bitmap.width(), bitmap.height(), std::nullopt);
+  writer->writeRows(bitmap.row(0), static_cast<std::size_t>(bitmap.stride()), bitmap.height());
+  writer->finish();
+}
+
+}  // namespace
+
+PrintPlan MakePrint(const PrintJob& job, const RenderControl& control) {
+  CheckPrintFile(job.print, 1, 1);  // the name first, the size once it is known
+  CheckNames(job);
+  CheckSetup(job.setup);
+  Bitmap picture;
+  LoadPictureFromFile(picture, job.picture);
+  if (picture.empty()) {
+    throw StudioError("The picture \"" + job.picture + "\" has no pixels to print");
+  }
+  const PrintPlan plan = PlanPrint(job.setup, picture.width(), picture.height());
+  std::unique_ptr<PrintFile> file = OpenPrintFile(job.print, plan);
+  if (job.preview.empty()) {
+    RenderPrint(plan, picture, *file, control);
+    file->finish();
+  } else {
+    ScaledCopySink copy(plan.width, plan.height,
+                        CopyScale(plan.width, plan.height, kViewedCopyPixels));
+    TeeSink both(*file, copy);
+    RenderPrint(plan, picture, both, control);
+    file->finish();
+    const Bitmap view =
+        RenderEyeView(plan, {&copy.bitmap(), copy.scale()}, kPreviewWidth, kPreviewHeight,
+                      kPreviewSamples, control.threads, control.stop);
+    WritePicture(view, job.preview);
+  }
+  if (!job.report.empty()) WritePrintReport(plan, job.report);
+  return plan;
+}
+
+}  // namespace lustrowidy

@@ -1,0 +1,29 @@
+// Making a print as the batch command does: load the picture, lay out and render the print into
+// its file, then the eye's view and the report beside it.
+#pragma once
+
+#include <string>
+
+#include "studio/print_plan.h"
+#include "studio/print_renderer.h"
+
+namespace lustrowidy {
+
+struct PrintJob {
+  PrintSetup setup;
+  std::string picture;  // the source picture's file
+  std::string print;    // the print's file: .pdf or a picture format
+  std::string preview;  // the eye's view, a picture file; empty for none
+  std::string report;   // the report (JSON); empty for none
+};
+
+// The eye's view as the preview file shows it.
+inline constexpr int kPreviewWidth = 1200;
+inline constexpr int kPreviewHeight = 900;
+inline constexpr int kPreviewSamples = 3;
+
+// Every check (names, setup, sizes) comes before any file is written, and each file is written
+// whole or not at all. Throws StudioError, ImageError or RenderCancelled.
+PrintPlan MakePrint(const PrintJob& job, const RenderControl& control = {});
+
+}  // namespace lustrowidy

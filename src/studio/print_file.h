@@ -1,0 +1,38 @@
+// The files prints are written to: PDF pages of the sheet's size holding the raster at the
+// stated resolution, and picture files (by extension) carrying it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "studio/print_plan.h"
+#include "studio/print_renderer.h"
+
+namespace lustrowidy {
+
+// A print file being written band by band; finish() completes it and moves it into place. One
+// destroyed unfinished leaves no file and any file of that name as it was.
+class PrintFile : public BandSink {
+ public:
+  virtual void finish() = 0;
+};
+
+// PDF rasters are held whole until the page is written: at most this many pixels (A0 at 300 dpi
+// takes 134 million).
+inline constexpr std::int64_t kMaxPdfPixels = std::int64_t{160} * 1000 * 1000;
+
+// Refuses, before anything is allocated, a file name whose extension names no format prints
+// are written in, and a raster larger than its format holds.
+void CheckPrintFile(const std::string& path, int width, int height);
+
+// The print file for the plan's raster, by the extension of path (checked first).
+std::unique_ptr<PrintFile> OpenPrintFile(const std::string& path, const PrintPlan& plan);
+
+// Whether a file name's extension names a picture format written row by row ("preview.png").
+bool IsPictureFileName(const std::string& path);
+
+// The extensions prints are written in, for messages and help: ".pdf, .bmp, ...".
+std::string PrintFileExtensions();
+
+}  // namespace lustrowidy

@@ -1,7 +1,6 @@
 // Parsing the print command's options into a print job, and running it.
 #include "cli/print_command.h"
 
-#include <cstdio>
 #include <exception>
 #include <functional>
 #include <map>
@@ -192,17 +191,14 @@ PrintJob JobOf(const PrintArguments& parsed) {
 
 std::string Summary(const PrintJob& job, const PrintPlan& plan) {
   const PrintLayout& layout = plan.layout;
-  char text[512];
-  std::snprintf(text, sizeof text,
-                "%s: %s %s, %g dpi, %d x %d pixels; %s centred %s mm from the left and %s mm "
-                "from the top of the sheet; the picture shows %s mm wide in the mirror\n",
-                job.print.c_str(), plan.setup.sheet.paper.name.c_str(),
-                layout.orientation == Orientation::Portrait ? "portrait" : "landscape", plan.dpi,
-                plan.width, plan.height, MirrorDescription(plan.setup.mirror).c_str(),
-                MmText(layout.mirrorCentreMm.x + layout.marginMm).c_str(),
-                MmText(layout.mirrorCentreMm.y + layout.marginMm).c_str(),
-                MmText(layout.pictureWidthMm).c_str());
-  return text;
+  return job.print + ": " + plan.setup.sheet.paper.name + " " +
+         (layout.orientation == Orientation::Portrait ? "portrait" : "landscape") + ", " +
+         MmText(plan.dpi) + " dpi, " + std::to_string(plan.width) + " x " +
+         std::to_string(plan.height) + " pixels; " + MirrorDescription(plan.setup.mirror) +
+         " centred " + MmText(layout.mirrorCentreMm.x + layout.marginMm) +
+         " mm from the left and " + MmText(layout.mirrorCentreMm.y + layout.marginMm) +
+         " mm from the top of the sheet; the picture shows " + MmText(layout.pictureWidthMm) +
+         " mm wide in the mirror\n";
 }
 
 }  // namespace

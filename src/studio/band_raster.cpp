@@ -274,7 +274,10 @@ void WalkCurve(const PrintPlan& plan, const PictureSampler& picture, double leng
           std::fabs(std::floor(p.landing.x) - std::floor(q.landing.x)) +
                   std::fabs(std::floor(p.landing.y) - std::floor(q.landing.y)) <=
               1.0;
-      if (close || q.t - p.t < minStep) {
+      // Stretches that show nothing are walked at a quarter of a picture pixel; only where
+      // the picture's edge leaves what the mirror shows is the step refined further.
+      const bool nothing = !p.landing.valid && !q.landing.valid && (q.t - p.t) * length <= 0.25;
+      if (close || nothing || q.t - p.t < minStep) {
         emit(p);
         continue;
       }
@@ -307,7 +310,8 @@ std::vector<EdgeSample> EdgeSamples(const PrintPlan& plan, const PrintMesh& mesh
         samples);
   }
   if (mesh.polar()) {
-    const double r = mesh.innerRadius();
+    // The ring round the apex: its outer edge is where the rays closest to the apex land.
+    const double r = mesh.closestRadius();
     const double cx = mesh.apexX();
     const double cy = mesh.apexY();
     if (cx >= r && cy >= r && cx <= w - r && cy <= h - r) {

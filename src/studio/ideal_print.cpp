@@ -12,7 +12,7 @@
 namespace lustrowidy {
 
 IdealPrint RenderIdealPrint(const PrintPlan& plan, const Bitmap& picture, int minRays,
-                            double raysPerRasterPixel, int threads) {
+                            double raysPerRasterPixel, int maxRays, int threads) {
   if (threads <= 0) threads = PassThreadCount();
   const PictureSampler sampler(picture, 1);
   const PixelRect& rect = plan.pictureRect;
@@ -50,7 +50,7 @@ IdealPrint RenderIdealPrint(const PrintPlan& plan, const Bitmap& picture, int mi
         }
         if (!all) spread = std::max(spread, 64.0);  // an edge of what the mirror shows
         const int m =
-            std::clamp(static_cast<int>(std::ceil(spread * raysPerRasterPixel)), minRays, 1024);
+            std::clamp(static_cast<int>(std::ceil(spread * raysPerRasterPixel)), minRays, maxRays);
         const double area = 1.0 / (double(m) * m);
         for (int t = 0; t < m; ++t) {
           const double r = row + (t + 0.5) / m;

@@ -30,8 +30,8 @@ struct IdealPrint {
 };
 
 // minRays: rays per view pixel side at least; a view pixel whose corners land further apart
-// gets raysPerRasterPixel rays per raster pixel of that spread (up to 1024 a side).
+// gets raysPerRasterPixel rays per raster pixel of that spread, up to maxRays a side.
 IdealPrint RenderIdealPrint(const PrintPlan& plan, const Bitmap& picture, int minRays,
-                            double raysPerRasterPixel, int threads = 0);
+                            double raysPerRasterPixel, int maxRays = 1024, int threads = 0);
 
 }  // namespace lustrowidy

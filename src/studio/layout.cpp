@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <vector>
 
 #include "studio/studio_error.h"
@@ -73,6 +74,45 @@ struct Room {
     return x >= 0.0 && x <= width && y >= 0.0 && y <= height;
   }
 };
+
+// Where the rays closest round the cone's apex land: the apex has no normal, and the rays
+// beside it land on a whole ring (the outer rim of a cone's anamorphosis), which no grid of
+// rays samples whole.
+struct ApexRing {
+  bool present = false;
+  double x = 0.0;  // the apex in the camera plane
+  double y = 0.0;
+  Bounds bounds;
+
+  bool inside(const CameraRect& frame) const {
+    return present && x >= frame.left && x <= frame.left + frame.width && y <= frame.top &&
+           y >= frame.top - frame.height;
+  }
+};
+
+ApexRing RingRoundApex(const MirrorShape& mirror, const StudioGeometry& geometry, double extent) {
+  ApexRing ring;
+  if (mirror.kind != StudioMirror::ConeApexUp && mirror.kind != StudioMirror::ConeApexDown) {
+    return ring;
+  }
+  if (!ProjectToCamera(geometry, geometry.scene.coneApex, ring.x, ring.y)) return ring;
+  constexpr int kDirections = 64;
+  const double radius = 1e-4 * extent;
+  for (int k = 0; k < kDirections; ++k) {
+    const double angle = 2.0 * std::numbers::pi * k / kDirections;
+    const PlaneLanding ray =
+        TraceEyeRay(geometry, ring.x + radius * std::cos(angle), ring.y + radius * std::sin(angle));
+    if (!ray.valid) continue;
+    ring.present = true;
+    ring.bounds.add(ray.u, ray.v);
+  }
+  return ring;
+}
+
+void Include(Bounds& bounds, const Bounds& more) {
+  bounds.add(more.uMin, more.vMin);
+  bounds.add(more.uMax, more.vMax);
+}
 
 // Eye rays over a rectangle of the camera plane symmetric about x = 0: n x n of them (n odd, so
 // the middle column is x = 0), row 0 at the top.
@@ -208,7 +248,7 @@ CameraRect Frame(double top, double width, double aspect) {
 // Exact check of a frame: every ray of a grid over it meets the mirror and reflects onto the
 // sheet, and what its edges and inside reflect fits the room.
 bool FrameFits(const StudioGeometry& geometry, const CameraRect& frame, const Room& room,
-               Bounds* found = nullptr) {
+               const ApexRing& ring, Bounds* found = nullptr) {
   constexpr int kInside = 21;
   constexpr int kEdge = 96;
   Bounds bounds;
@@ -233,6 +273,7 @@ bool FrameFits(const StudioGeometry& geometry, const CameraRect& frame, const Ro
       return false;
     }
   }
+  if (ring.inside(frame)) Include(bounds, ring.bounds);
   if (found) *found = bounds;
   return room.fits(bounds);
 }
@@ -241,8 +282,8 @@ bool FrameFits(const StudioGeometry& geometry, const CameraRect& frame, const Ro
 // (2k cells) whose cells all reflect the sheet and whose edges' reflection fits the room.
 class FrameSearch {
  public:
-  FrameSearch(const RayGrid& grid, double aspect, const Room& room)
-      : grid_(grid), aspect_(aspect), room_(room), cells_(grid.n - 1) {
+  FrameSearch(const RayGrid& grid, double aspect, const Room& room, const ApexRing& ring)
+      : grid_(grid), aspect_(aspect), room_(room), ring_(ring), cells_(grid.n - 1) {
     // Prefix sums of the cells with a ray that misses.
     bad_.assign(static_cast<std::size_t>((cells_ + 1) * (cells_ + 1)), 0);
     for (int r = 0; r < cells_; ++r) {
@@ -277,6 +318,9 @@ class FrameSearch {
       add(bounds, r, left);
       add(bounds, r, right);
     }
+    const CameraRect cells{grid_.x(left), grid_.y(top), grid_.x(right) - grid_.x(left),
+                           grid_.y(top) - grid_.y(bottom)};
+    if (ring_.inside(cells)) Include(bounds, ring_.bounds);
     return room_.fits(bounds);
   }
 
@@ -310,16 +354,17 @@ class FrameSearch {
   const RayGrid& grid_;
   double aspect_;
   const Room& room_;
+  const ApexRing& ring_;
   int cells_;
   std::vector<int> bad_;
 };
 
 // The largest width (between lo, which fits, and hi, which does not) of frames with this top.
 double WidestExact(const StudioGeometry& geometry, double top, double lo, double hi, double aspect,
-                   const Room& room) {
+                   const Room& room, const ApexRing& ring) {
   for (int step = 0; step < 14; ++step) {
     const double mid = (lo + hi) / 2.0;
-    if (FrameFits(geometry, Frame(top, mid, aspect), room)) {
+    if (FrameFits(geometry, Frame(top, mid, aspect), room, ring)) {
       lo = mid;
     } else {
       hi = mid;
@@ -348,7 +393,8 @@ Fitted FitFrame(const StudioGeometry& geometry, const Extent& region, double asp
                 const Room& room, const PrintSetup& setup, double distanceToTarget) {
   constexpr int kFine = 129;
   const RayGrid grid = ScanGrid(geometry, region.halfWidth, region.top, region.bottom, kFine);
-  const FrameSearch search(grid, aspect, room);
+  const ApexRing ring = RingRoundApex(setup.mirror, geometry, region.top - region.bottom);
+  const FrameSearch search(grid, aspect, room, ring);
   Fitted fitted;
   if (setup.pictureWidthMm) {
     const double width = *setup.pictureWidthMm * 3.0 / distanceToTarget;
@@ -369,7 +415,7 @@ Fitted FitFrame(const StudioGeometry& geometry, const Extent& region, double asp
     }
     if (bestStart < 0) return fitted;
     const CameraRect frame = Frame(grid.y(bestStart + bestLength / 2), width, aspect);
-    if (!FrameFits(geometry, frame, room, &fitted.bounds)) return fitted;
+    if (!FrameFits(geometry, frame, room, ring, &fitted.bounds)) return fitted;
     fitted.found = true;
     fitted.frame = frame;
     return fitted;
@@ -386,13 +432,13 @@ Fitted FitFrame(const StudioGeometry& geometry, const Extent& region, double asp
   if (bestTop < 0) return fitted;
   const CameraRect first = search.frame(bestTop, bestK);
   double width = first.width;
-  if (FrameFits(geometry, first, room)) {
-    width = WidestExact(geometry, first.top, width, width * 1.25, aspect, room);
+  if (FrameFits(geometry, first, room, ring)) {
+    width = WidestExact(geometry, first.top, width, width * 1.25, aspect, room, ring);
   } else {
-    width = WidestExact(geometry, first.top, 0.0, width, aspect, room);
+    width = WidestExact(geometry, first.top, 0.0, width, aspect, room, ring);
   }
   fitted.frame = Shrunk(Frame(first.top, width, aspect));
-  fitted.found = width > 0.0 && FrameFits(geometry, fitted.frame, room, &fitted.bounds);
+  fitted.found = width > 0.0 && FrameFits(geometry, fitted.frame, room, ring, &fitted.bounds);
   return fitted;
 }
 
@@ -509,7 +555,18 @@ PrintLayout LayoutPrint(const PrintSetup& setup, double pictureAspect) {
       best = candidate;
     }
   }
-  if (best.found) return best.layout;
+  if (best.found) {
+    // A picture a tenth of the mirror wide (and at least 2 mm) is the least worth printing.
+    const double least = std::max(2.0, 0.1 * setup.mirror.diameterMm);
+    if (!setup.pictureWidthMm && best.layout.pictureWidthMm < least) {
+      throw StudioError(
+          "From this eye position the mirror shows too little of the sheet: the "
+          "picture would be only " +
+          MmText(best.layout.pictureWidthMm) +
+          " mm wide in it; raise --eye-height or change --eye-distance");
+    }
+    return best.layout;
+  }
   if (setup.mirrorCentreMm) {
     throw StudioError(
         "No picture fits with the mirror at this place (--mirror-at): its footprint and "

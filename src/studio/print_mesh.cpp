@@ -1,10 +1,11 @@
-// Building the mesh: trace the grid on every thread, measure the interpolation error on a
-// sample of cells and trace a finer grid if it is too large, then cut the cells with corners
-// that show no print into smaller cells, keeping those whose corners all land.
+// Building the mesh: trace an even grid on every thread, measure the interpolation error of
+// each of its cells and trace a grid spaced by that error if it is too large, then cut the cells
+// with corners that show no print into smaller cells, keeping those whose corners all land.
 #include "studio/print_mesh.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <numbers>
 
@@ -55,52 +56,85 @@ PrintMesh::PrintMesh(const PrintPlan& plan, double tolerance, int threads,
           apexX_ > -0.05 * pw && apexX_ < 1.05 * pw && apexY_ > -0.05 * ph && apexY_ < 1.05 * ph;
     }
   }
+  const int most = static_cast<int>(std::min<std::int64_t>(
+      kMaxVertices, std::max<std::int64_t>(300000, std::int64_t{plan.width} * plan.height)));
   int columns = 0;
   int rows = 0;
+  double columnEnd = 0.0;
+  double rowStart = 0.0;
+  double rowEnd = 0.0;
   if (polar_) {
     // Rays closer to the axis than the cone's own test allows (a squared distance of 1e-7 mm^2)
     // miss; the ring starts well outside that.
     const double mmPerPixel = std::max(plan.layout.pictureWidthMm / pw, 1e-9);
-    innerRadius_ = std::max(0.1, 10.0 * std::sqrt(1e-7) / mmPerPixel);
+    closestRadius_ = 2.0 * std::sqrt(1e-7) / mmPerPixel;
+    innerRadius_ = std::max(0.1, 5.0 * closestRadius_);
+    double outer = 0.0;
     for (const double x : {0.0, pw}) {
-      for (const double y : {0.0, ph}) {
-        outerRadius_ = std::max(outerRadius_, Distance(x, y, apexX_, apexY_));
-      }
+      for (const double y : {0.0, ph}) outer = std::max(outer, Distance(x, y, apexX_, apexY_));
     }
     columns = 512;
     rows = 97;
-  } else if (pw >= ph) {
-    columns = 193;
-    rows = std::max(9, static_cast<int>(std::lround(192.0 * ph / pw)) + 1);
+    columnEnd = 2.0 * std::numbers::pi;
+    rowStart = innerRadius_;
+    rowEnd = outer;
   } else {
-    rows = 193;
-    columns = std::max(9, static_cast<int>(std::lround(192.0 * pw / ph)) + 1);
+    columns = pw >= ph ? 193 : std::max(9, static_cast<int>(std::lround(192.0 * pw / ph)) + 1);
+    rows = pw >= ph ? std::max(9, static_cast<int>(std::lround(192.0 * ph / pw)) + 1) : 193;
+    columnEnd = pw;
+    rowStart = 0.0;
+    rowEnd = ph;
   }
-  build(columns, rows, threads, stop);
-  measuredError_ = sampleError(threads);
+  // A first grid, even; then one whose columns and rows are spaced by the error measured in
+  // each column and row of cells of the first, since the error gathers in strips (the sides
+  // of a cylinder, the rim of a ball, the ring round a cone's apex).
+  const int cellColumns = polar_ ? columns : columns - 1;
+  std::vector<double> columnAt(static_cast<std::size_t>(cellColumns) + 1);
+  std::vector<double> rowAt(static_cast<std::size_t>(rows));
+  for (int c = 0; c <= cellColumns; ++c)
+    columnAt[static_cast<std::size_t>(c)] = columnEnd * c / cellColumns;
+  for (int r = 0; r < rows; ++r) {
+    rowAt[static_cast<std::size_t>(r)] = rowStart + (rowEnd - rowStart) * r / (rows - 1);
+  }
+  build(std::move(columnAt), std::move(rowAt), threads, stop);
+  std::vector<double> columnErrors;
+  std::vector<double> rowErrors;
+  measuredError_ = sampleError(threads, 1, &columnErrors, &rowErrors);
   if (measuredError_ > tolerance) {
+    std::vector<double> columnWants(columnErrors.size());
+    std::vector<double> rowWants(rowErrors.size());
     // The error of linear interpolation falls with the square of the cell size.
-    double factor = std::sqrt(measuredError_ / tolerance) * 1.15;
-    const double most = std::sqrt(static_cast<double>(kMaxVertices) / (double(columns) * rows));
-    factor = std::min(factor, most);
-    if (factor > 1.05) {
-      build(static_cast<int>(columns * factor), static_cast<int>((rows - 1) * factor) + 1, threads,
-            stop);
-      measuredError_ = sampleError(threads);
-    }
+    const auto wants = [tolerance](double error) {
+      return std::max(1.0, std::sqrt(error / tolerance) * 1.15);
+    };
+    double columnCells = 0.0;
+    double rowCells = 0.0;
+    for (std::size_t k = 0; k < columnErrors.size(); ++k)
+      columnCells += columnWants[k] = wants(columnErrors[k]);
+    for (std::size_t k = 0; k < rowErrors.size(); ++k)
+      rowCells += rowWants[k] = wants(rowErrors[k]);
+    const double scale = std::min(1.0, std::sqrt(most / (columnCells * rowCells)));
+    build(Respaced(columnParams_, columnWants, scale), Respaced(rowParams_, rowWants, scale),
+          threads, stop);
+    measuredError_ = sampleError(threads, 0);
   }
   cutMixedCells(threads, stop);
 }
 
 void PrintMesh::pictureAt(double u, double v, double& x, double& y) const {
+  const auto at = [](const std::vector<double>& params, double index) {
+    const std::size_t last = params.size() - 1;
+    const std::size_t k = std::min(static_cast<std::size_t>(index), last - 1);
+    return params[k] + (params[k + 1] - params[k]) * (index - static_cast<double>(k));
+  };
+  const double column = at(columnParams_, u);
+  const double row = at(rowParams_, v);
   if (polar_) {
-    const double angle = 2.0 * std::numbers::pi * u / columns_;
-    const double radius = innerRadius_ + (outerRadius_ - innerRadius_) * v / (rows_ - 1);
-    x = apexX_ + radius * std::cos(angle);
-    y = apexY_ + radius * std::sin(angle);
+    x = apexX_ + row * std::cos(column);
+    y = apexY_ + row * std::sin(column);
   } else {
-    x = plan_->pictureWidth * u / (columns_ - 1);
-    y = plan_->pictureHeight * v / (rows_ - 1);
+    x = column;
+    y = row;
   }
 }
 
@@ -117,16 +151,43 @@ MeshVertex PrintMesh::traceAt(double u, double v) const {
   return vertex;
 }
 
-void PrintMesh::build(int columns, int rows, int threads, const std::stop_token& stop) {
-  columns_ = columns;
-  rows_ = rows;
-  vertices_.assign(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), {});
-  ForEachItem(rows, threads, [&](int row) {
+void PrintMesh::build(std::vector<double> columnAt, std::vector<double> rowAt, int threads,
+                      const std::stop_token& stop) {
+  // The column table holds one more entry than columns for the wrapping polar grid: the end
+  // of its last cell, a full turn on.
+  columnParams_ = std::move(columnAt);
+  rowParams_ = std::move(rowAt);
+  columns_ = static_cast<int>(columnParams_.size()) - (polar_ ? 1 : 0);
+  rows_ = static_cast<int>(rowParams_.size());
+  vertices_.assign(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_), {});
+  ForEachItem(rows_, threads, [&](int row) {
     CheckStop(stop);
-    for (int column = 0; column < columns; ++column) {
-      vertices_[static_cast<std::size_t>(row) * columns + column] = traceAt(column, row);
+    for (int column = 0; column < columns_; ++column) {
+      vertices_[static_cast<std::size_t>(row) * columns_ + column] = traceAt(column, row);
     }
   });
+}
+
+std::vector<double> PrintMesh::Respaced(const std::vector<double>& params,
+                                        const std::vector<double>& wants, double scale) {
+  // Cells wanted in each old cell, added up; the new vertices divide that sum evenly.
+  std::vector<double> cumulative(params.size(), 0.0);
+  for (std::size_t k = 0; k < wants.size(); ++k)
+    cumulative[k + 1] = cumulative[k] + wants[k] * scale;
+  const int cells =
+      std::max(static_cast<int>(wants.size()) / 2, static_cast<int>(std::ceil(cumulative.back())));
+  std::vector<double> respaced(static_cast<std::size_t>(cells) + 1);
+  std::size_t k = 0;
+  for (int c = 0; c <= cells; ++c) {
+    const double target = cumulative.back() * c / cells;
+    while (k + 2 < cumulative.size() && cumulative[k + 1] < target) ++k;
+    const double span = cumulative[k + 1] - cumulative[k];
+    const double within = span > 0.0 ? std::clamp((target - cumulative[k]) / span, 0.0, 1.0) : 0.0;
+    respaced[static_cast<std::size_t>(c)] = params[k] + (params[k + 1] - params[k]) * within;
+  }
+  respaced.front() = params.front();
+  respaced.back() = params.back();
+  return respaced;
 }
 
 const MeshVertex& PrintMesh::vertex(int row, int column) const {
@@ -165,23 +226,41 @@ bool PrintMesh::cellTriangles(int cell, MeshTriangle triangles[2]) const {
   return true;
 }
 
-double PrintMesh::sampleError(int threads) const {
-  // About 4000 cells, spread evenly; each checked at its centre (on the diagonal the triangles
-  // share) and at the middles of two of its edges.
+bool PrintMesh::offRaster(const MeshVertex* corners) const {
+  // Cells landing wholly beyond the raster (grazing rays land far off) draw nothing, whatever
+  // their error.
+  bool left = true, right = true, above = true, below = true;
+  for (int k = 0; k < 4; ++k) {
+    left = left && corners[k].x < 0.0f;
+    right = right && corners[k].x >= static_cast<float>(plan_->width);
+    above = above && corners[k].y < 0.0f;
+    below = below && corners[k].y >= static_cast<float>(plan_->height);
+  }
+  return left || right || above || below;
+}
+
+double PrintMesh::sampleError(int threads, int stride, std::vector<double>* byColumn,
+                              std::vector<double>* byRow) const {
+  // Each sampled cell is checked at its centre (on the diagonal its triangles share) and at the
+  // middles of two of its edges. Stride 0: about 4000 cells spread evenly.
   const int cellRows = rows_ - 1;
-  const int stride =
-      std::max(1, static_cast<int>(std::sqrt(double(cellColumns()) * cellRows / 4000.0)));
+  if (stride <= 0) {
+    stride = std::max(1, static_cast<int>(std::sqrt(double(cellColumns()) * cellRows / 4000.0)));
+  }
   const int sampledRows = (cellRows + stride - 1) / stride;
-  std::vector<double> worst(static_cast<std::size_t>(sampledRows), 0.0);
+  std::vector<std::vector<double>> errors(
+      static_cast<std::size_t>(sampledRows),
+      std::vector<double>(static_cast<std::size_t>(cellColumns()), 0.0));
   ForEachItem(sampledRows, threads, [&](int k) {
     const int row = k * stride;
+    std::vector<double>& rowErrors = errors[static_cast<std::size_t>(k)];
     for (int column = 0; column < cellColumns(); column += stride) {
       const MeshVertex& a = vertex(row, column);
       const MeshVertex& b = vertex(row, column + 1);
       const MeshVertex& c = vertex(row + 1, column + 1);
       const MeshVertex& d = vertex(row + 1, column);
       const MeshVertex corners[4] = {a, b, c, d};
-      if (!AllLand(corners, 4) || !cellRelevant(row, column)) continue;
+      if (!AllLand(corners, 4) || !cellRelevant(row, column) || offRaster(corners)) continue;
       const struct {
         double u, v;
         const MeshVertex &p, &q;
@@ -193,11 +272,27 @@ double PrintMesh::sampleError(int threads) const {
         if (!exact.lands()) continue;
         const double error = Distance(exact.x, exact.y, (double(probe.p.x) + probe.q.x) / 2.0,
                                       (double(probe.p.y) + probe.q.y) / 2.0);
-        worst[static_cast<std::size_t>(k)] = std::max(worst[static_cast<std::size_t>(k)], error);
+        double& cell = rowErrors[static_cast<std::size_t>(column)];
+        cell = std::max(cell, error);
       }
     }
   });
-  return worst.empty() ? 0.0 : *std::max_element(worst.begin(), worst.end());
+  double worst = 0.0;
+  if (byColumn) byColumn->assign(static_cast<std::size_t>(cellColumns()), 0.0);
+  if (byRow) byRow->assign(static_cast<std::size_t>(cellRows), 0.0);
+  for (int k = 0; k < sampledRows; ++k) {
+    for (int column = 0; column < cellColumns(); ++column) {
+      const double error = errors[static_cast<std::size_t>(k)][static_cast<std::size_t>(column)];
+      worst = std::max(worst, error);
+      if (byColumn)
+        (*byColumn)[static_cast<std::size_t>(column)] =
+            std::max((*byColumn)[static_cast<std::size_t>(column)], error);
+      if (byRow)
+        (*byRow)[static_cast<std::size_t>(k * stride)] =
+            std::max((*byRow)[static_cast<std::size_t>(k * stride)], error);
+    }
+  }
+  return worst;
 }
 
 void PrintMesh::cutMixedCells(int threads, const std::stop_token& stop) {

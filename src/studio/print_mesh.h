@@ -48,6 +48,9 @@ class PrintMesh {
   double apexX() const noexcept { return apexX_; }
   double apexY() const noexcept { return apexY_; }
   double innerRadius() const noexcept { return innerRadius_; }
+  // The smallest radius round the apex whose rays still land (the cone's own test refuses
+  // points closer to its axis than about 3e-4 mm).
+  double closestRadius() const noexcept { return closestRadius_; }
 
   // The two triangles of a cell whose four corners land; false for the others (shown by
   // extraTriangles where part of the cell lands, or not at all).
@@ -59,21 +62,33 @@ class PrintMesh {
   BandBuckets extraBuckets(int bandRows, int rasterWidth, int rasterHeight) const;
 
  private:
-  void build(int columns, int rows, int threads, const std::stop_token& stop);
-  double sampleError(int threads) const;
+  void build(std::vector<double> columnAt, std::vector<double> rowAt, int threads,
+             const std::stop_token& stop);
+  // The largest error over cells `stride` apart (0: about 4000 cells); per column and per row
+  // of cells when asked.
+  double sampleError(int threads, int stride, std::vector<double>* byColumn = nullptr,
+                     std::vector<double>* byRow = nullptr) const;
+  // New vertex positions over the same span, each old cell divided by wants * scale.
+  static std::vector<double> Respaced(const std::vector<double>& params,
+                                      const std::vector<double>& wants, double scale);
   void cutMixedCells(int threads, const std::stop_token& stop);
   void pictureAt(double u, double v, double& x, double& y) const;
   MeshVertex traceAt(double u, double v) const;
   int cellColumns() const noexcept { return polar_ ? columns_ : columns_ - 1; }
   const MeshVertex& vertex(int row, int column) const;
   bool cellRelevant(int row, int column) const;
+  bool offRaster(const MeshVertex* corners) const;
 
   const PrintPlan* plan_;
   bool polar_ = false;
-  double apexX_ = 0.0;  // polar: the apex in picture pixels, and the radii of the rings
+  double apexX_ = 0.0;  // polar: the apex in picture pixels and the innermost ring's radius
   double apexY_ = 0.0;
   double innerRadius_ = 0.0;
-  double outerRadius_ = 0.0;
+  double closestRadius_ = 0.0;
+  // Where each column and row of vertices lies: picture x and y, or angle (with a last entry
+  // a full turn after the first) and radius round the apex.
+  std::vector<double> columnParams_;
+  std::vector<double> rowParams_;
   int columns_ = 0;  // vertices across (polar: round the ring, wrapping)
   int rows_ = 0;     // vertices down (polar: from the inner ring out)
   std::vector<MeshVertex> vertices_;

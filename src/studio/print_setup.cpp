@@ -123,8 +123,8 @@ PrintSetup DefaultSetup(StudioMirror kind) {
       break;
     case StudioMirror::ConeApexUp:
       mirror.diameterMm = 60.0;
-      mirror.heightMm = 50.0;
-      setup.viewer = {0.0, 350.0};
+      mirror.heightMm = 60.0;
+      setup.viewer = {0.0, 400.0};
       break;
     case StudioMirror::ConeApexDown:
       mirror.diameterMm = 60.0;

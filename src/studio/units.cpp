@@ -156,9 +156,9 @@ PaperSize ParsePaper(std::string_view text) {
     throw StudioError("--paper: both sides of the sheet must be greater than 0");
   }
   PaperSize paper;
-  paper.name = MmText(first) + " x " + MmText(second) + " mm";
   paper.shortMm = std::fmin(first, second);
   paper.longMm = std::fmax(first, second);
+  paper.name = MmText(paper.shortMm) + " x " + MmText(paper.longMm) + " mm";
   return paper;
 }
 

@@ -1,0 +1,120 @@
+// Setups that cannot work are refused with a message that says what to change, before any
+// layout or raster exists.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "studio/print_plan.h"
+#include "studio/studio_error.h"
+
+namespace lustrowidy {
+namespace {
+
+std::string Refusal(const PrintSetup& setup) {
+  try {
+    PlanPrint(setup, 400, 300);
+  } catch (const StudioError& error) {
+    return error.what();
+  }
+  return "(accepted)";
+}
+
+TEST(SetupTest, EachBadSetupSaysWhatToChange) {
+  const struct {
+    const char* name;
+    StudioMirror kind;
+    std::function<void(PrintSetup&)> change;
+    const char* message;
+  } cases[] = {
+      {"zero diameter", StudioMirror::Cylinder, [](PrintSetup& s) { s.mirror.diameterMm = 0; },
+       "--diameter must be greater than 0 and at most 100 m (the mirror's diameter)"},
+      {"negative height", StudioMirror::ConeApexUp, [](PrintSetup& s) { s.mirror.heightMm = -5; },
+       "--height must be greater than 0"},
+      {"ball sunk below", StudioMirror::Sphere, [](PrintSetup& s) { s.mirror.centreHeightMm = -1; },
+       "--centre-height must be at least 0"},
+      {"dpi too low", StudioMirror::Sphere, [](PrintSetup& s) { s.dpi = 5; },
+       "--dpi must lie between 10 and 4800"},
+      {"dpi absurd", StudioMirror::Sphere, [](PrintSetup& s) { s.dpi = 1e6; },
+       "--dpi must lie between 10 and 4800"},
+      {"margins eat the sheet", StudioMirror::Cylinder,
+       [](PrintSetup& s) { s.sheet.marginMm = 100; },
+       "--margin 100 mm leaves less than 20 mm of the 210 mm side of the sheet"},
+      {"sheet smaller than the footprint", StudioMirror::Cylinder,
+       [](PrintSetup& s) {
+         s.sheet.paper = ParsePaper("60x400mm");
+         s.mirror.diameterMm = 45;
+       },
+       "The sheet is too small for the mirror: its footprint, 45 mm across, does not fit on the "
+       "printable area (40 x 380 mm)"},
+      {"eye on the paper", StudioMirror::Cylinder, [](PrintSetup& s) { s.viewer.heightMm = 0; },
+       "--eye-height must be greater than 0"},
+      {"eye inside the ball", StudioMirror::Sphere,
+       [](PrintSetup& s) {
+         s.viewer = {10, 35};
+       },
+       "The eye is inside the ball: set --eye-distance greater than 30 mm"},
+      {"eye inside the tube", StudioMirror::Cylinder,
+       [](PrintSetup& s) {
+         s.viewer = {20, 50};
+       },
+       "The eye is inside the tube"},
+      {"eye right above the tube", StudioMirror::Cylinder,
+       [](PrintSetup& s) {
+         s.viewer = {0, 400};
+       },
+       "sees only its top"},
+      {"eye inside the apex-up cone", StudioMirror::ConeApexUp,
+       [](PrintSetup& s) {
+         s.viewer = {0, 20};
+       },
+       "The eye is inside the cone"},
+      {"eye over the apex-down cone", StudioMirror::ConeApexDown,
+       [](PrintSetup& s) {
+         s.viewer = {0, 400};
+       },
+       "The apex-down cone faces downwards"},
+      {"eye at the tube's foot", StudioMirror::Cylinder,
+       [](PrintSetup& s) {
+         s.viewer = {400, 2};
+       },
+       "From this eye position the mirror shows too little of the sheet: the picture would be "
+       "only 0.9 mm wide in it"},
+      {"eye on the tube's foot", StudioMirror::Cylinder,
+       [](PrintSetup& s) {
+         s.viewer = {400, 0.5};
+       },
+       "From this eye position the mirror reflects none of the sheet"},
+      {"picture too wide", StudioMirror::Cylinder, [](PrintSetup& s) { s.pictureWidthMm = 400; },
+       "A picture 400 mm wide in the mirror does not fit this sheet"},
+      {"mirror off the sheet", StudioMirror::Cylinder,
+       [](PrintSetup& s) {
+         s.mirrorCentreMm = PointMm{5, 5};
+       },
+       "No picture fits with the mirror at this place (--mirror-at)"},
+      {"oversized raster", StudioMirror::Cylinder,
+       [](PrintSetup& s) {
+         s.sheet.paper = ParsePaper("A0");
+         s.dpi = 2400;
+       },
+       "pixels; at most 32000 a side and 1000 megapixels"},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    PrintSetup setup = DefaultSetup(row.kind);
+    row.change(setup);
+    EXPECT_NE(Refusal(setup).find(row.message), std::string::npos) << Refusal(setup);
+  }
+}
+
+TEST(SetupTest, EveryKindsDefaultsMakeAPrint) {
+  for (const StudioMirror kind : {StudioMirror::Sphere, StudioMirror::Cylinder,
+                                  StudioMirror::ConeApexUp, StudioMirror::ConeApexDown}) {
+    SCOPED_TRACE(StudioMirrorName(kind));
+    const PrintPlan plan = PlanPrint(DefaultSetup(kind), 4000, 3000);
+    // Large in the mirror: at least 30 % of its diameter.
+    EXPECT_GT(plan.layout.pictureWidthMm, 0.3 * plan.setup.mirror.diameterMm);
+  }
+}
+
+}  // namespace
+}  // namespace lustrowidy

@@ -6,10 +6,12 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 #include <vector>
 
 #include "image_error.h"
@@ -26,34 +28,15 @@ namespace {
   throw ImageError("Cannot create file \"" + FullPathName(path) + "\". " + std::strerror(error));
 }
 
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  FileDescriptor(FileDescriptor&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-  // Closes now, returning 0 or the error number.
-  int close() {
-    const int result = ::close(fd_);
-    fd_ = -1;
-    return result == 0 ? 0 : errno;
-  }
+[[noreturn]] void FailOpen(const std::string& path, const char* reason) {
+  throw ImageError("Cannot open file \"" + FullPathName(path) + "\". " + reason);
+}
 
- private:
-  int fd_;
-};
-
-FileDescriptor OpenForReading(const std::string& path) {
-  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (file.get() < 0) FailOpen(path, errno);
-  struct stat info {};
-  if (::fstat(file.get(), &info) != 0) FailOpen(path, errno);
+// Refuses what a picture cannot be read from, from what stat says of it.
+void CheckKind(const std::string& path, const struct stat& info) {
   if (S_ISDIR(info.st_mode)) FailOpen(path, EISDIR);
-  return file;
+  if (!S_ISREG(info.st_mode)) FailOpen(path, "Not a regular file");
+  if (static_cast<std::uint64_t>(info.st_size) > kMaxPictureFileBytes) FailOpen(path, EFBIG);
 }
 
 }  // namespace
@@ -81,29 +64,59 @@ bool ExtensionIs(const std::string& extension, const char* lowercase) {
   return true;
 }
 
-void CheckReadable(const std::string& path) {
-  OpenForReading(path);
+PictureInput::PictureInput(const std::string& path) : path_(path) {
+  // Looked at before opening: opening a device or a pipe may itself block or have effects.
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) FailOpen(path, errno);
+  CheckKind(path, info);
+  // Non-blocking, so that a pipe put in the file's place meanwhile cannot hold the open.
+  struct Opened {
+    int fd;
+    ~Opened() {
+      if (fd >= 0) ::close(fd);
+    }
+  } opened{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)};
+  if (opened.fd < 0) FailOpen(path, errno);
+  if (::fstat(opened.fd, &info) != 0) FailOpen(path, errno);
+  CheckKind(path, info);
+  fd_ = std::exchange(opened.fd, -1);
+  size_ = static_cast<std::uint64_t>(info.st_size);
 }
 
-std::vector<std::uint8_t> ReadWholeFile(const std::string& path) {
-  FileDescriptor file = OpenForReading(path);
+PictureInput::~PictureInput() {
+  ::close(fd_);
+}
+
+std::vector<std::uint8_t> PictureInput::readAll() {
+  // Sized by the file, so one large read fills it; the hint comes before the first touch.
   std::vector<std::uint8_t> bytes;
-  struct stat info {};
-  if (::fstat(file.get(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
-    bytes.reserve(static_cast<std::size_t>(info.st_size));
-    detail::AdviseHugePages(bytes.data(), bytes.capacity());
-  }
-  std::uint8_t buffer[1 << 16];
+  bytes.reserve(static_cast<std::size_t>(size_) + 1);
+  detail::AdviseHugePages(bytes.data(), bytes.capacity());
+  bytes.resize(static_cast<std::size_t>(size_) + 1);  // one byte more shows a file that grew
+  std::size_t filled = 0;
   for (;;) {
-    const ssize_t got = ::read(file.get(), buffer, sizeof buffer);
+    if (filled == bytes.size()) {
+      if (bytes.size() > kMaxPictureFileBytes) FailOpen(path_, EFBIG);
+      bytes.resize(std::min<std::uint64_t>(2 * bytes.size(), kMaxPictureFileBytes + 1));
+    }
+    const ssize_t got = ::read(fd_, bytes.data() + filled, bytes.size() - filled);
     if (got == 0) break;
     if (got < 0) {
       if (errno == EINTR) continue;
       throw ImageError(kStreamReadErrorMessage);
     }
-    bytes.insert(bytes.end(), buffer, buffer + got);
+    filled += static_cast<std::size_t>(got);
   }
+  bytes.resize(filled);
   return bytes;
+}
+
+void CheckReadable(const std::string& path) {
+  PictureInput file(path);
+}
+
+std::vector<std::uint8_t> ReadWholeFile(const std::string& path) {
+  return PictureInput(path).readAll();
 }
 
 int WriteParts(int fd, const WritePart* parts, int count) {

@@ -19,12 +19,45 @@ std::string ExtensionOf(const std::string& path);
 // True when the extension equals `lowercase` without regard to letter case.
 bool ExtensionIs(const std::string& extension, const char* lowercase);
 
-// Opens the file for reading and closes it again: fails as a read would when it cannot be
-// opened. Throws ImageError "Cannot open file "%s". %s".
+// The most bytes a picture file is read to: generous for every legitimate file of a picture of
+// up to 2^28 pixels (the raster's cap) in the formats the readers take. The widest pixel on file
+// is 16 bytes: four 32-bit samples, or five 16-bit samples (CMYK and alpha in TIFF) with room
+// for a compression that expands incompressible data; 16-bit RGBA in PNG needs 8 bytes and a
+// filter byte a row, 32-bit BMP 4, lossless WebP about 4, and a JPEG of noise at quality 100
+// without subsampling stays under 8. One GiB more covers headers, colour tables, profiles and
+// metadata. Anything longer is no picture the program could hold, or an endless source.
+inline constexpr std::uint64_t kMaxPictureFileBytes =
+    (std::uint64_t{1} << 28) * 16 + (std::uint64_t{1} << 30);
+
+// A picture file open for reading. Only a regular file is opened: a device, a pipe or a socket
+// (also behind a link) could feed a reader forever or block it, so it is refused before it is
+// opened. Failures throw ImageError "Cannot open file "%s". %s": the system's text for the cause,
+// "Is a directory", "Not a regular file", or "File too large" past kMaxPictureFileBytes.
+class PictureInput {
+ public:
+  explicit PictureInput(const std::string& path);
+  PictureInput(const PictureInput&) = delete;
+  PictureInput& operator=(const PictureInput&) = delete;
+  ~PictureInput();
+
+  // The size the file had when it was opened.
+  std::uint64_t size() const noexcept { return size_; }
+  int fd() const noexcept { return fd_; }
+
+  // The whole content, read to its end but never past kMaxPictureFileBytes. Throws "Stream read
+  // error" when reading fails, and "File too large" when the file grows past the bound.
+  std::vector<std::uint8_t> readAll();
+
+ private:
+  std::string path_;  // as the caller named it, for messages
+  int fd_ = -1;
+  std::uint64_t size_ = 0;
+};
+
+// Opens the file for reading and closes it again: fails as PictureInput does.
 void CheckReadable(const std::string& path);
 
-// The whole content of a file. Throws ImageError "Cannot open file "%s". %s" when it cannot be
-// opened (a folder included) and "Stream read error" when reading fails.
+// The whole content of a picture file: PictureInput(path).readAll().
 std::vector<std::uint8_t> ReadWholeFile(const std::string& path);
 
 // A file being written in place of the file at path. The bytes go to a temporary file beside

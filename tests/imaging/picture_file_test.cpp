@@ -12,6 +12,7 @@
 
 #include "bmp_builder.h"
 #include "imaging/bmp_codec.h"
+#include "imaging/file_access.h"
 #include "imaging/image_error.h"
 #include "imaging/picture_writer.h"
 
@@ -110,6 +111,13 @@ TEST_F(PictureFileTest, FailedLoadsKeepTheSlotAndSayWhy) {
   fs::create_directories(directory_ / "folder.bmp");
   fs::create_directories(directory_ / "dotted.dir");
   Write("dotted.dir/plain", TwoByOneFile());
+  // Sources that never end, or block, must be refused before they are read.
+  fs::create_symlink("/dev/zero", directory_ / "zero.bmp");
+  fs::create_symlink("/dev/null", directory_ / "null.ico");
+  ASSERT_EQ(::mkfifo(PathOf("pipe.bmp").c_str(), 0600), 0);
+  // A sparse file one byte past the bound: refused by its size, nothing read.
+  Write("huge.bmp", TwoByOneFile());
+  fs::resize_file(PathOf("huge.bmp"), kMaxPictureFileBytes + 1);
   const std::string full = fs::absolute(directory_).lexically_normal().string();
   const struct {
     const char* name;
@@ -124,6 +132,10 @@ TEST_F(PictureFileTest, FailedLoadsKeepTheSlotAndSayWhy) {
       {"missing.bmp", "Cannot open file \"" + full + "/missing.bmp\". No such file or directory"},
       {"missing.ico", "Cannot open file \"" + full + "/missing.ico\". No such file or directory"},
       {"folder.bmp", "Cannot open file \"" + full + "/folder.bmp\". Is a directory"},
+      {"zero.bmp", "Cannot open file \"" + full + "/zero.bmp\". Not a regular file"},
+      {"null.ico", "Cannot open file \"" + full + "/null.ico\". Not a regular file"},
+      {"pipe.bmp", "Cannot open file \"" + full + "/pipe.bmp\". Not a regular file"},
+      {"huge.bmp", "Cannot open file \"" + full + "/huge.bmp\". File too large"},
   };
   const Bitmap before = slot_;
   for (const auto& c : cases) {

@@ -25,10 +25,10 @@ int WriteBmp(int fd, const Bitmap& bitmap) {
 
 }  // namespace
 
-void LoadPictureFromFile(Bitmap& target, const std::string& path) {
+void LoadPictureFromFile(Bitmap& target, const std::string& path, std::int64_t maxPixels) {
   const std::string extension = ExtensionOf(path);
   if (ExtensionIs(extension, "bmp")) {
-    Bitmap loaded = DecodeBmp(ReadWholeFile(path));
+    Bitmap loaded = DecodeBmp(ReadWholeFile(path), maxPixels);
     target = std::move(loaded);
     return;
   }

@@ -3,6 +3,7 @@
 #include "model/document.h"
 
 #include "imaging/picture_file.h"
+#include "model/pixel_budget.h"
 #include "transform/fill_gaps.h"
 #include "transform/transform_pass.h"
 
@@ -28,7 +29,14 @@ void FitLoadedSlot(ImageSlot& slot) {
 
 }  // namespace
 
-Document::Document() {
+std::int64_t Document::LoadLimit() const {
+  // A loaded picture gives its size to all four slots.
+  return pixelBudget_ / 4;
+}
+
+Document::Document() : Document(DefaultPixelBudget()) {}
+
+Document::Document(std::int64_t pixelBudget) : pixelBudget_(pixelBudget) {
   // Each bitmap starts empty; height then width makes it a white 320 x 240 picture.
   for (ImageSlot* slot : {&a1_, &a2_, &b1_, &b2_}) {
     slot->bitmap.setHeight(240);
@@ -40,7 +48,7 @@ Document::Document() {
 }
 
 void Document::OpenA1(const std::string& path) {
-  LoadPictureFromFile(a1_.bitmap, path);  // leaves A1 untouched when it throws
+  LoadPictureFromFile(a1_.bitmap, path, LoadLimit());  // leaves A1 untouched when it throws
   FitLoadedSlot(a1_);
   for (ImageSlot* slot : {&a2_, &b1_, &b2_}) {
     ResizeSlot(*slot, a1_.bitmap.width(), a1_.bitmap.height());
@@ -48,7 +56,7 @@ void Document::OpenA1(const std::string& path) {
 }
 
 void Document::OpenB2(const std::string& path) {
-  LoadPictureFromFile(b2_.bitmap, path);
+  LoadPictureFromFile(b2_.bitmap, path, LoadLimit());
   FitLoadedSlot(b2_);
   ResizeSlot(a1_, b2_.bitmap.width(), b2_.bitmap.height());
   for (ImageSlot* slot : {&a2_, &b1_}) {

@@ -3,6 +3,9 @@
 #include "model/document.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <filesystem>
@@ -10,8 +13,10 @@
 #include <iterator>
 #include <vector>
 
+#include "allocation_watch.h"
 #include "imaging/image_error.h"
 #include "imaging/picture_file.h"
+#include "model/pixel_budget.h"
 
 namespace lustrowidy {
 namespace {
@@ -74,6 +79,18 @@ class DocumentTest : public ::testing::Test {
         ASSERT_EQ(slot.bitmap.pixel(x, y), kept ? base + x + 1000 * y : clWhite)
             << "at (" << x << ", " << y << ")";
       }
+    }
+  }
+
+  // Every slot's bitmap and control size equal those of `before`.
+  static void ExpectUnchanged(const Document& document, const Document& before) {
+    for (std::size_t k = 0; k < 4; ++k) {
+      SCOPED_TRACE(k);
+      const ImageSlot& now = *SlotsOf(document)[k];
+      const ImageSlot& then = *SlotsOf(before)[k];
+      EXPECT_EQ(now.bitmap, then.bitmap);
+      EXPECT_EQ(now.displayWidth, then.displayWidth);
+      EXPECT_EQ(now.displayHeight, then.displayHeight);
     }
   }
 
@@ -159,16 +176,113 @@ TEST_F(DocumentTest, FailedLoadChangesNothing) {
           EXPECT_EQ(error.what(), row.message);
         }
       }
-      for (std::size_t k = 0; k < 4; ++k) {
-        SCOPED_TRACE(k);
-        const ImageSlot& now = *SlotsOf(document)[k];
-        const ImageSlot& then = *SlotsOf(before)[k];
-        EXPECT_EQ(now.bitmap, then.bitmap);
-        EXPECT_EQ(now.displayWidth, then.displayWidth);
-        EXPECT_EQ(now.displayHeight, then.displayHeight);
+      ExpectUnchanged(document, before);
+    }
+  }
+}
+
+// A 1,080-byte BMP that claims 16384 x 16384 pixels of 8-bit run-length data: the headers, a
+// colour table of 256 entries and the end-of-bitmap code, so every pixel takes colour 0.
+std::vector<std::uint8_t> RunLengthBomb() {
+  std::vector<std::uint8_t> file(1080, 0);
+  auto put32 = [&file](std::size_t at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) file[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+  };
+  file[0] = 'B';
+  file[1] = 'M';
+  put32(2, 1080);
+  put32(10, 1078);   // pixel data after the table
+  put32(14, 40);     // information header
+  put32(18, 16384);  // width
+  put32(22, 16384);  // height, bottom-up
+  file[26] = 1;      // planes
+  file[28] = 8;      // bits per pixel
+  put32(30, 1);      // run-length, 8 bits
+  file[1079] = 1;    // 00 01: end of bitmap
+  return file;
+}
+
+// A picture that would take the four slots past the budget is refused before its pixels are
+// allocated; one that fits loads.
+TEST_F(DocumentTest, LoadsPastThePixelBudgetFailWithOutOfMemoryFirst) {
+  {
+    std::ofstream bomb(Path("bomb.bmp"), std::ios::binary);
+    const auto bytes = RunLengthBomb();
+    bomb.write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+  }
+  const std::int64_t budget = 4 * 100 * 50;
+  const struct {
+    std::string path;
+    bool fits;
+  } cases[] = {
+      {WritePicture("fits.bmp", 100, 50), true},
+      {WritePicture("one-row-more.bmp", 100, 51), false},
+      {Path("bomb.bmp"), false},
+  };
+  for (const auto& row : cases) {
+    for (const bool intoB2 : {false, true}) {
+      SCOPED_TRACE(row.path + (intoB2 ? " into B2" : " into A1"));
+      Document document(budget);
+      Mark(document.slotA1(), 0x100000);
+      const Document before = document;
+      const testing::AllocationWatch watch;
+      try {
+        intoB2 ? document.OpenB2(row.path) : document.OpenA1(row.path);
+        EXPECT_TRUE(row.fits) << "the load did not fail";
+      } catch (const ImageError& error) {
+        EXPECT_FALSE(row.fits) << error.what();
+        EXPECT_STREQ(error.what(), "Out of memory");
+        EXPECT_LT(watch.largest(), std::size_t{1} << 20) << "a picture's pixels were allocated";
+        ExpectUnchanged(document, before);
       }
     }
   }
+}
+
+// The budget takes at most half of the physical memory, and less under an address space limit.
+TEST_F(DocumentTest, TheDefaultBudgetIsHalfTheMemoryAtMost) {
+  const auto physical = static_cast<std::uint64_t>(::sysconf(_SC_PHYS_PAGES)) *
+                        static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+  const std::int64_t budget = Document().pixelBudget();
+  EXPECT_GT(budget, 0);
+  EXPECT_LE(static_cast<std::uint64_t>(budget * kSlotBytesPerPixel), physical / 2);
+
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer needs an unlimited address space";
+#else
+  // In a child, as under `ulimit -v`: a budget within half the limit, and the bomb refused.
+  constexpr std::uint64_t kLimit = std::uint64_t{1} << 30;
+  {
+    std::ofstream bomb(Path("bomb.bmp"), std::ios::binary);
+    const auto bytes = RunLengthBomb();
+    bomb.write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+  }
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const struct rlimit limit = {kLimit, kLimit};
+    if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(10);
+    Document limited;
+    if (limited.pixelBudget() * kSlotBytesPerPixel > static_cast<std::int64_t>(kLimit / 2)) {
+      ::_exit(11);
+    }
+    try {
+      limited.OpenA1(Path("bomb.bmp"));
+    } catch (const ImageError& error) {
+      ::_exit(std::string(error.what()) == "Out of memory" ? 0 : 12);
+    } catch (...) {
+      ::_exit(13);
+    }
+    ::_exit(14);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "10 setrlimit failed, 11 budget over half the limit, "
+                                       "12 another message, 13 another exception, 14 it loaded";
+#endif
 }
 
 TEST_F(DocumentTest, PictureOfAnotherKindEmptiesEverySlot) {

@@ -2,6 +2,7 @@
 // one SceneParameters and the commands of the menu.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -42,8 +43,9 @@ class Document {
 
   // "Otworz A1": loads the file into A1 and gives A2, B1 and B2 its size. "Otworz B2": loads
   // into B2 and gives A1, A2 and B1 its size. Slots keep their pixels where old and new size
-  // overlap. A failed load throws and changes nothing. A picture that would take the four
-  // slots past the pixel budget fails with "Out of memory" before its pixels are allocated.
+  // overlap. A failure throws and changes nothing, as long as the budget can hold the old and
+  // the new pixels at once. A picture that would take the four slots past the pixel budget
+  // fails with "Out of memory" before its pixels are allocated.
   void OpenA1(const std::string& path);
   void OpenB2(const std::string& path);
 
@@ -61,6 +63,8 @@ class Document {
  private:
   // The most pixels a loaded picture may have.
   std::int64_t LoadLimit() const;
+  // Loads the file into target, then gives the others its size, in their order.
+  void Open(ImageSlot& target, const std::string& path, const std::array<ImageSlot*, 3>& others);
 
   ImageSlot a1_;
   ImageSlot a2_;

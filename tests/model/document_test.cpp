@@ -114,36 +114,67 @@ TEST_F(DocumentTest, StartsAsTheWindowDoes) {
   EXPECT_EQ(document.sceneParameters().cameraScale, 0.0);
 }
 
+// With room for the old and the new pixels at once, and with room for the new ones only (the
+// slots then change one after the other): the same sizes and pixels.
 TEST_F(DocumentTest, OpenA1GivesEverySlotItsSizeAndKeepsTheOverlap) {
   const std::string picture = WritePicture("big.bmp", 500, 400);
-  Document document;
-  Mark(document.slotA2(), 0x100000);
-  Mark(document.slotB1(), 0x200000);
-  Mark(document.slotB2(), 0x300000);
-  document.OpenA1(picture);
-  for (const ImageSlot* slot : SlotsOf(document)) {
-    ExpectSize(*slot, 500, 400);
+  for (const std::int64_t budget : {DefaultPixelBudget(), std::int64_t{4 * 500 * 400}}) {
+    SCOPED_TRACE(budget);
+    Document document(budget);
+    Mark(document.slotA2(), 0x100000);
+    Mark(document.slotB1(), 0x200000);
+    Mark(document.slotB2(), 0x300000);
+    document.OpenA1(picture);
+    for (const ImageSlot* slot : SlotsOf(document)) {
+      ExpectSize(*slot, 500, 400);
+    }
+    EXPECT_EQ(document.slotA1().bitmap.pixel(499, 399), Colour(499, 399));
+    ExpectKept(document.slotA2(), 0x100000, 320, 240);
+    ExpectKept(document.slotB1(), 0x200000, 320, 240);
+    ExpectKept(document.slotB2(), 0x300000, 320, 240);
   }
-  EXPECT_EQ(document.slotA1().bitmap.pixel(499, 399), Colour(499, 399));
-  ExpectKept(document.slotA2(), 0x100000, 320, 240);
-  ExpectKept(document.slotB1(), 0x200000, 320, 240);
-  ExpectKept(document.slotB2(), 0x300000, 320, 240);
 }
 
 TEST_F(DocumentTest, OpenB2GivesEverySlotItsSizeAndKeepsTheOverlap) {
   const std::string picture = WritePicture("small.bmp", 200, 100);
-  Document document;
-  Mark(document.slotA1(), 0x100000);
-  Mark(document.slotA2(), 0x200000);
-  Mark(document.slotB1(), 0x300000);
-  document.OpenB2(picture);
-  for (const ImageSlot* slot : SlotsOf(document)) {
-    ExpectSize(*slot, 200, 100);
+  for (const std::int64_t budget : {DefaultPixelBudget(), std::int64_t{4 * 200 * 100}}) {
+    SCOPED_TRACE(budget);
+    Document document(budget);
+    Mark(document.slotA1(), 0x100000);
+    Mark(document.slotA2(), 0x200000);
+    Mark(document.slotB1(), 0x300000);
+    document.OpenB2(picture);
+    for (const ImageSlot* slot : SlotsOf(document)) {
+      ExpectSize(*slot, 200, 100);
+    }
+    EXPECT_EQ(document.slotB2().bitmap.pixel(199, 99), Colour(199, 99));
+    ExpectKept(document.slotA1(), 0x100000, 200, 100);
+    ExpectKept(document.slotA2(), 0x200000, 200, 100);
+    ExpectKept(document.slotB1(), 0x300000, 200, 100);
   }
-  EXPECT_EQ(document.slotB2().bitmap.pixel(199, 99), Colour(199, 99));
-  ExpectKept(document.slotA1(), 0x100000, 200, 100);
-  ExpectKept(document.slotA2(), 0x200000, 200, 100);
-  ExpectKept(document.slotB1(), 0x300000, 200, 100);
+}
+
+// A good load whose resizing then fails leaves every slot as it was: here B1's resize, whose
+// first step (height 2^15 at width 2^14) passes the raster's cap of 2^28 pixels.
+TEST_F(DocumentTest, ResizeFailingAfterAGoodLoadChangesNothing) {
+  const std::string picture = WritePicture("tall.bmp", 1, 1 << 15);
+  for (const bool intoB2 : {false, true}) {
+    SCOPED_TRACE(intoB2 ? "into B2" : "into A1");
+    Document document;
+    document.slotB1().bitmap = Bitmap(1 << 14, 1);
+    document.slotB1().displayWidth = 1 << 14;
+    document.slotB1().displayHeight = 1;
+    Mark(document.slotA1(), 0x100000);
+    Mark(document.slotB2(), 0x300000);
+    const Document before = document;
+    try {
+      intoB2 ? document.OpenB2(picture) : document.OpenA1(picture);
+      ADD_FAILURE() << "the open did not fail";
+    } catch (const ImageError& error) {
+      EXPECT_STREQ(error.what(), "Out of memory");
+    }
+    ExpectUnchanged(document, before);
+  }
 }
 
 TEST_F(DocumentTest, FailedLoadChangesNothing) {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>  // IOV_MAX
 #include <cstring>
 #include <filesystem>
 #include <utility>
@@ -37,6 +38,42 @@ void CheckKind(const std::string& path, const struct stat& info) {
   if (S_ISDIR(info.st_mode)) FailOpen(path, EISDIR);
   if (!S_ISREG(info.st_mode)) FailOpen(path, "Not a regular file");
   if (static_cast<std::uint64_t>(info.st_size) > kMaxPictureFileBytes) FailOpen(path, EFBIG);
+}
+
+// Moves every byte of the parts through transfer(batch, n), a call like readv or writev on n
+// iovecs, in batches of as many iovecs as one call takes, going on after partial transfers and
+// interruptions. Returns 0, the error number of a failed call, or -1 when a call moved nothing
+// (the end of the file, for reading).
+template <typename Part, typename Transfer>
+int TransferParts(const Part* parts, int count, Transfer transfer) {
+  constexpr int kBatch = IOV_MAX;
+  iovec batch[kBatch];
+  while (count > 0) {
+    const int n = count < kBatch ? count : kBatch;
+    for (int k = 0; k < n; ++k) batch[k] = {const_cast<void*>(parts[k].data), parts[k].size};
+    iovec* pending = batch;
+    int left = n;
+    while (left > 0) {
+      ssize_t done = transfer(pending, left);
+      if (done < 0) {
+        if (errno == EINTR) continue;
+        return errno;
+      }
+      if (done == 0) return -1;
+      while (left > 0 && static_cast<std::size_t>(done) >= pending->iov_len) {
+        done -= static_cast<ssize_t>(pending->iov_len);
+        ++pending;
+        --left;
+      }
+      if (left > 0) {
+        pending->iov_base = static_cast<std::uint8_t*>(pending->iov_base) + done;
+        pending->iov_len -= static_cast<std::size_t>(done);
+      }
+    }
+    parts += n;
+    count -= n;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -111,6 +148,15 @@ std::vector<std::uint8_t> PictureInput::readAll() {
   return bytes;
 }
 
+void PictureInput::readAt(std::uint64_t offset, const ReadPart* parts, int count) {
+  const int failure = TransferParts(parts, count, [this, &offset](const iovec* batch, int n) {
+    const ssize_t done = ::preadv(fd_, batch, n, static_cast<off_t>(offset));
+    if (done > 0) offset += static_cast<std::uint64_t>(done);
+    return done;
+  });
+  if (failure != 0) throw ImageError(kStreamReadErrorMessage);
+}
+
 void CheckReadable(const std::string& path) {
   PictureInput file(path);
 }
@@ -120,33 +166,8 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& path) {
 }
 
 int WriteParts(int fd, const WritePart* parts, int count) {
-  constexpr int kBatch = 64;
-  iovec batch[kBatch];
-  while (count > 0) {
-    const int n = count < kBatch ? count : kBatch;
-    for (int k = 0; k < n; ++k) batch[k] = {const_cast<void*>(parts[k].data), parts[k].size};
-    iovec* pending = batch;
-    int left = n;
-    while (left > 0) {
-      ssize_t written = ::writev(fd, pending, left);
-      if (written < 0) {
-        if (errno == EINTR) continue;
-        return errno;
-      }
-      while (left > 0 && static_cast<std::size_t>(written) >= pending->iov_len) {
-        written -= static_cast<ssize_t>(pending->iov_len);
-        ++pending;
-        --left;
-      }
-      if (left > 0) {
-        pending->iov_base = static_cast<std::uint8_t*>(pending->iov_base) + written;
-        pending->iov_len -= static_cast<std::size_t>(written);
-      }
-    }
-    parts += n;
-    count -= n;
-  }
-  return 0;
+  return TransferParts(parts, count,
+                       [fd](const iovec* batch, int n) { return ::writev(fd, batch, n); });
 }
 
 ReplacingFile::ReplacingFile(const std::string& path) : path_(path), target_(path) {

@@ -48,6 +48,14 @@ class PictureInput {
   // error" when reading fails, and "File too large" when the file grows past the bound.
   std::vector<std::uint8_t> readAll();
 
+  // Fills the parts, in their order, from the bytes at offset on, in as few reads as the system
+  // allows. Throws "Stream read error" when reading fails or the file ends first.
+  struct ReadPart {
+    void* data;
+    std::size_t size;
+  };
+  void readAt(std::uint64_t offset, const ReadPart* parts, int count);
+
  private:
   std::string path_;  // as the caller named it, for messages
   int fd_ = -1;

@@ -28,7 +28,7 @@ int WriteBmp(int fd, const Bitmap& bitmap) {
 void LoadPictureFromFile(Bitmap& target, const std::string& path, std::int64_t maxPixels) {
   const std::string extension = ExtensionOf(path);
   if (ExtensionIs(extension, "bmp")) {
-    Bitmap loaded = DecodeBmp(ReadWholeFile(path), maxPixels);
+    Bitmap loaded = ReadBmpFile(path, maxPixels);
     target = std::move(loaded);
     return;
   }

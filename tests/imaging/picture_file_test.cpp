@@ -159,6 +159,74 @@ TEST_F(PictureFileTest, FileErrorsNameTheFullPath) {
                          "/missing.bmp\". No such file or directory");
 }
 
+// Large uncompressed 24-bit files are read from the file straight into the raster; every file
+// must give what decoding its bytes in memory gives: the same picture or the same error.
+TEST_F(PictureFileTest, BmpFilesReadFromDiskAsFromMemory) {
+  using testing::BmpBuilder;
+  auto picture = [](std::int32_t width, std::int32_t height, std::uint16_t bits = 24) {
+    BmpBuilder file;
+    file.width = width;
+    file.height = height;
+    file.bitsPerPixel = bits;
+    const std::size_t rowBytes = (std::size_t(std::abs(width)) * bits + 31) / 32 * 4;
+    file.pixels.resize(rowBytes * std::size_t(std::abs(height)));
+    for (std::size_t k = 0; k < file.pixels.size(); ++k) {
+      file.pixels[k] = static_cast<std::uint8_t>(k * 131 + 7);  // padding bytes too
+    }
+    if (bits == 8) file.palette.assign(256, {1, 2, 3});
+    return file;
+  };
+  auto bytesOf = [](BmpBuilder file, auto change) {
+    Bytes bytes = file.Bytes();
+    change(bytes);
+    return bytes;
+  };
+  auto same = [](Bytes&) {};
+  auto putU32 = [](Bytes& bytes, std::size_t at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+  };
+  BmpBuilder longHeader = picture(10, 10, 8);
+  longHeader.headerSize = 70000;  // the colour table lies past the first 64 KiB
+  const struct {
+    const char* name;
+    Bytes file;
+  } cases[] = {
+      {"rows without padding, bottom-up", bytesOf(picture(200, 120), same)},
+      {"one padding byte, not zero in the file", bytesOf(picture(201, 120), same)},
+      {"two padding bytes, top-down", bytesOf(picture(202, -120), same)},
+      {"three padding bytes, the last row's missing",
+       bytesOf(picture(203, 110), [](Bytes& b) { b.resize(b.size() - 3); })},
+      {"one byte short", bytesOf(picture(203, 110), [](Bytes& b) { b.resize(b.size() - 4); })},
+      {"a gap before the pixels", bytesOf(picture(201, 120),
+                                          [&](Bytes& b) {
+                                            b.insert(b.begin() + 54, 10, 0xEE);
+                                            putU32(b, 10, 64);
+                                          })},
+      {"pixel data offset past the end",
+       bytesOf(picture(201, 120), [&](Bytes& b) { putU32(b, 10, 0xFFFFFF00); })},
+      {"small file", bytesOf(picture(5, 3), same)},
+      {"8 bits a pixel", bytesOf(picture(300, 300, 8), same)},
+      {"colour table past 64 KiB", bytesOf(longHeader, same)},
+  };
+  for (const std::int64_t maxPixels : {kMaxBitmapPixels, std::int64_t{24000}}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + ", at most " + std::to_string(maxPixels) + " pixels");
+      Write("file.bmp", c.file);
+      auto outcome = [](auto read) -> std::pair<std::string, Bitmap> {
+        try {
+          return {"read", read()};
+        } catch (const ImageError& error) {
+          return {error.what(), Bitmap()};
+        }
+      };
+      const auto fromDisk = outcome([&] { return ReadBmpFile(PathOf("file.bmp"), maxPixels); });
+      const auto fromMemory = outcome([&] { return DecodeBmp(c.file, maxPixels); });
+      EXPECT_EQ(fromDisk.first, fromMemory.first);
+      EXPECT_TRUE(fromDisk.second == fromMemory.second);
+    }
+  }
+}
+
 TEST_F(PictureFileTest, SavingWritesBmpBytesWhateverTheName) {
   Bitmap picture(3, 2);
   picture.setPixel(2, 0, 0x010203);

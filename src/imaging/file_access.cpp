@@ -2,6 +2,7 @@
 #include "file_access.h"
 
 #include <fcntl.h>
+#include <stdio.h>  // renameat2
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -75,6 +76,9 @@ int TransferParts(const Part* parts, int count, Transfer transfer) {
   }
   return 0;
 }
+
+// Where a save replaces a file, it starts the disk writing each time this much more is written.
+constexpr std::uint64_t kWriteBehindBytes = std::uint64_t{1} << 20;
 
 }  // namespace
 
@@ -197,6 +201,61 @@ ReplacingFile::ReplacingFile(const std::string& path) : path_(path), target_(pat
   if (targetExists_) ::fchmod(fd_, existing.st_mode & 07777);  // keep the file's permissions
 }
 
+int ReplacingFile::write(const WritePart* parts, int count) {
+  while (count > 0) {
+    int n = 0;
+    std::uint64_t bytes = 0;
+    while (n < count && (n == 0 || bytes < kWriteBehindBytes)) bytes += parts[n++].size;
+    if (const int failure = WriteParts(fd_, parts, n)) return failure;
+    wrote(position_, bytes);
+    position_ += bytes;
+    parts += n;
+    count -= n;
+  }
+  return 0;
+}
+
+int ReplacingFile::writeAt(const void* data, std::size_t size, std::uint64_t offset) {
+  const std::uint64_t start = offset;
+  const auto* bytes = static_cast<const std::uint8_t*>(data);
+  for (std::size_t left = size; left > 0;) {
+    const ssize_t done = ::pwrite(fd_, bytes, left, static_cast<off_t>(offset));
+    if (done < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    bytes += done;
+    left -= static_cast<std::size_t>(done);
+    offset += static_cast<std::uint64_t>(done);
+  }
+  wrote(start, size);
+  return 0;
+}
+
+void ReplacingFile::wrote(std::uint64_t offset, std::uint64_t size) {
+  if (!targetExists_) return;  // nothing will wait for the disk
+  if (offset == pendingEnd_) {
+    pendingEnd_ += size;
+  } else if (offset + size == pendingStart_) {
+    pendingStart_ = offset;
+  } else {
+    startWriteback();
+    pendingStart_ = offset;
+    pendingEnd_ = offset + size;
+  }
+  if (pendingEnd_ - pendingStart_ >= kWriteBehindBytes) startWriteback();
+}
+
+void ReplacingFile::startWriteback() {
+  // Only a start: the range goes to the disk while the writer goes on. commit()'s fsync still
+  // waits for all of it, and reports any failure.
+  if (pendingEnd_ > pendingStart_) {
+    ::sync_file_range(fd_, static_cast<off_t>(pendingStart_),
+                      static_cast<off_t>(pendingEnd_ - pendingStart_), SYNC_FILE_RANGE_WRITE);
+  }
+  pendingStart_ = pendingEnd_;
+}
+
 ReplacingFile::~ReplacingFile() {
   if (fd_ >= 0) ::close(fd_);
   if (!temporary_.empty()) ::unlink(temporary_.c_str());
@@ -211,6 +270,23 @@ void ReplacingFile::fail(int error) {
 }
 
 void ReplacingFile::commit() {
+  if (!targetExists_) {
+    // No file of that name: there is nothing a crash could destroy, so the new file goes into
+    // place without waiting for the disk. Should one have appeared meanwhile, the rename
+    // refuses to replace it, and the synced path below takes over.
+    const int closed = ::close(fd_);
+    fd_ = -1;
+    if (closed != 0) fail(errno);
+    if (::renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE) ==
+        0) {
+      temporary_.clear();
+      return;
+    }
+    fd_ = ::open(temporary_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) fail(errno);
+  }
+  // Replacing a file: the new content must be on the disk before the rename makes it the file,
+  // or a crash could leave the name with neither the old content nor the new.
   if (::fsync(fd_) != 0) fail(errno);
   const int closed = ::close(fd_);
   fd_ = -1;

@@ -68,11 +68,20 @@ void CheckReadable(const std::string& path);
 // The whole content of a picture file: PictureInput(path).readAll().
 std::vector<std::uint8_t> ReadWholeFile(const std::string& path);
 
+// Writes all bytes of the given parts to fd, going on after partial writes and interruptions.
+// Returns 0, or the error number of the write that failed.
+struct WritePart {
+  const void* data;
+  std::size_t size;
+};
+int WriteParts(int fd, const WritePart* parts, int count);
+
 // A file being written in place of the file at path. The bytes go to a temporary file beside
-// the target (through a link: beside the file it names), which commit() syncs and renames over
-// the target, so a failed or interrupted save leaves an existing file whole; a replaced file
-// keeps its permissions. Destroyed without commit(), it removes the temporary file. Failures
-// throw ImageError "Cannot create file "%s". %s".
+// the target (through a link: beside the file it names), which commit() renames over the target,
+// so a failed or interrupted save leaves an existing file whole; where it replaces a file, the
+// content is synced to the disk before the rename, so that not even a crash of the system can
+// lose both versions. A replaced file keeps its permissions. Destroyed without commit(), it
+// removes the temporary file. Failures throw ImageError "Cannot create file "%s". %s".
 class ReplacingFile {
  public:
   explicit ReplacingFile(const std::string& path);
@@ -82,9 +91,16 @@ class ReplacingFile {
 
   // The temporary file, open for writing.
   int fd() const noexcept { return fd_; }
+  // Write the parts at the file's position (after what write() wrote before), or size bytes at
+  // offset, as WriteParts does; return 0 or the error number for fail(). Where a file is
+  // replaced, each MiB written goes to the disk at once (write-behind), so that commit() has
+  // little left to wait for; writes straight to fd() get no such start.
+  int write(const WritePart* parts, int count);
+  int writeAt(const void* data, std::size_t size, std::uint64_t offset);
   // Throws "Cannot create file" with the error number of a failed write.
   [[noreturn]] void fail(int error);
-  // Syncs, closes and renames the temporary file over the target.
+  // Closes the temporary file and renames it over the target, synced first where it replaces a
+  // file.
   void commit();
 
  private:
@@ -93,6 +109,13 @@ class ReplacingFile {
   std::string temporary_;  // empty once renamed or removed
   int fd_ = -1;
   bool targetExists_ = false;
+  std::uint64_t position_ = 0;  // where write() goes on
+  // Written bytes not yet handed to the disk: [pendingStart_, pendingEnd_).
+  std::uint64_t pendingStart_ = 0;
+  std::uint64_t pendingEnd_ = 0;
+
+  void wrote(std::uint64_t offset, std::uint64_t size);
+  void startWriteback();
 };
 
 // Replaces the file at path with what writeContent writes to the descriptor it is given, through
@@ -100,13 +123,5 @@ class ReplacingFile {
 // failed write; it may also throw, and the exception then propagates. On any failure the
 // temporary file is removed.
 void WriteFileSafely(const std::string& path, const std::function<int(int fd)>& writeContent);
-
-// Writes all bytes of the given parts to fd, going on after partial writes and interruptions.
-// Returns 0, or the error number of the write that failed.
-struct WritePart {
-  const void* data;
-  std::size_t size;
-};
-int WriteParts(int fd, const WritePart* parts, int count);
 
 }  // namespace lustrowidy

@@ -309,6 +309,17 @@ TEST_F(PictureFileTest, RowWriterGivesTheSavedFileAndRecordsTheResolution) {
   EXPECT_EQ(Names(), std::vector<std::string>{"band.bmp"});
 }
 
+// A new file goes into place unsynced, but never over a file that appeared meanwhile unsynced:
+// that one is replaced as any existing file is.
+TEST_F(PictureFileTest, AFileThatAppearsDuringASaveIsReplacedWhole) {
+  auto writer = OpenPictureWriter(PathOf("b2.bmp"), 4, 3, std::nullopt);
+  writer->writeRows(slot_.row(0), slot_.stride(), 3);
+  Write("b2.bmp", TwoByOneFile());  // another program's file
+  writer->finish();
+  EXPECT_EQ(Read("b2.bmp"), EncodeBmp(slot_));
+  EXPECT_EQ(Names(), std::vector<std::string>{"b2.bmp"});
+}
+
 TEST_F(PictureFileTest, RowWriterLeftUnfinishedKeepsTheOldFile) {
   Write("b2.bmp", TwoByOneFile());
   {

@@ -1,4 +1,4 @@
-// How many pixels the document's four slots may hold together, from the memory of the machine.
+// How many pixels the document's four slots may hold together, from the machine's memory.
 #pragma once
 
 #include <cstdint>
@@ -9,16 +9,11 @@ namespace lustrowidy {
 // padded to at most 4w bytes.
 inline constexpr std::int64_t kSlotBytesPerPixel = 4;
 
-// The memory this process may use: the machine's physical memory, or less where an address
-// space or data size limit (ulimit -v, ulimit -d) allows less. 0 when none can be learnt.
-std::uint64_t UsableMemoryBytes();
-
-// The pixels the four slots may hold together with `memoryBytes` of memory: half of it at
-// kSlotBytesPerPixel, so the pictures never take more than half of the memory. Without a
-// figure for the memory (0), four slots of the raster's cap.
-std::int64_t PixelBudgetFor(std::uint64_t memoryBytes);
-
-// PixelBudgetFor(UsableMemoryBytes()).
+// Half of the physical memory at kSlotBytesPerPixel, so the pictures never take more than half
+// of it; four slots of the raster's cap where the memory cannot be learnt. (An address-space
+// limit such as ulimit -v needs no share of its own: allocations past it fail and read "Out of
+// memory", while past the physical memory they would not fail but push the machine into
+// swapping.)
 std::int64_t DefaultPixelBudget();
 
 }  // namespace lustrowidy

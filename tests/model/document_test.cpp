@@ -3,8 +3,6 @@
 #include "model/document.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
@@ -271,49 +269,13 @@ TEST_F(DocumentTest, LoadsPastThePixelBudgetFailWithOutOfMemoryFirst) {
   }
 }
 
-// The budget takes at most half of the physical memory, and less under an address space limit.
-TEST_F(DocumentTest, TheDefaultBudgetIsHalfTheMemoryAtMost) {
+// The machine's budget takes at most half of its physical memory.
+TEST_F(DocumentTest, TheDefaultBudgetIsHalfThePhysicalMemoryAtMost) {
   const auto physical = static_cast<std::uint64_t>(::sysconf(_SC_PHYS_PAGES)) *
                         static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
   const std::int64_t budget = Document().pixelBudget();
   EXPECT_GT(budget, 0);
   EXPECT_LE(static_cast<std::uint64_t>(budget * kSlotBytesPerPixel), physical / 2);
-
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "AddressSanitizer needs an unlimited address space";
-#else
-  // In a child, as under `ulimit -v`: a budget within half the limit, and the bomb refused.
-  constexpr std::uint64_t kLimit = std::uint64_t{1} << 30;
-  {
-    std::ofstream bomb(Path("bomb.bmp"), std::ios::binary);
-    const auto bytes = RunLengthBomb();
-    bomb.write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
-  }
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    const struct rlimit limit = {kLimit, kLimit};
-    if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(10);
-    Document limited;
-    if (limited.pixelBudget() * kSlotBytesPerPixel > static_cast<std::int64_t>(kLimit / 2)) {
-      ::_exit(11);
-    }
-    try {
-      limited.OpenA1(Path("bomb.bmp"));
-    } catch (const ImageError& error) {
-      ::_exit(std::string(error.what()) == "Out of memory" ? 0 : 12);
-    } catch (...) {
-      ::_exit(13);
-    }
-    ::_exit(14);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "10 setrlimit failed, 11 budget over half the limit, "
-                                       "12 another message, 13 another exception, 14 it loaded";
-#endif
 }
 
 TEST_F(DocumentTest, PictureOfAnotherKindEmptiesEverySlot) {

@@ -16,6 +16,7 @@
 #include "imaging/image_error.h"
 #include "imaging/picture_file.h"
 #include "imaging/picture_writer.h"
+#include "scratch_folder.h"
 
 namespace lustrowidy {
 namespace {
@@ -63,37 +64,7 @@ std::string SaveInChild(const std::function<void()>& save) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? outcome : "the child failed";
 }
 
-class SafeSaveTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    directory_ = fs::temp_directory_path() /
-                 ("lustrowidy-safe-save-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(directory_);
-    fs::create_directories(directory_);
-  }
-  void TearDown() override { fs::remove_all(directory_); }
-
-  std::string PathOf(const std::string& name) const { return (directory_ / name).string(); }
-  Bytes Read(const std::string& name) const {
-    std::ifstream in(PathOf(name), std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-  }
-  void Write(const std::string& name, const Bytes& bytes) const {
-    std::ofstream(PathOf(name), std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
-  }
-  std::vector<std::string> Names() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(directory_))
-      names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
-  fs::path directory_;
-};
+class SafeSaveTest : public testing::ScratchFolderTest {};
 
 // A picture of 30,054 bytes, far past the limit, and the bytes of the file it replaces.
 Bitmap LargePicture() {

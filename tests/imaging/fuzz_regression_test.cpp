@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 #include "imaging/bmp_codec.h"
 #include "imaging/image_error.h"
@@ -53,7 +54,11 @@ TEST(FuzzRegressionTest, SavedBmpInputsReplayCleanly) {
   for (const fs::path& file : files) {
     SCOPED_TRACE(file.string());
     const std::vector<std::uint8_t> bytes = Read(file);
-    EXPECT_EQ(LLVMFuzzerTestOneInput(bytes.data(), bytes.size()), 0);
+    // In a block of exactly its size, as the fuzzer hands an input over, so that a read past
+    // its end is a read past the allocation, which AddressSanitizer reports.
+    const auto exact = std::make_unique<std::uint8_t[]>(bytes.size());
+    std::copy(bytes.begin(), bytes.end(), exact.get());
+    EXPECT_EQ(LLVMFuzzerTestOneInput(exact.get(), bytes.size()), 0);
   }
 }
 

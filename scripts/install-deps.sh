@@ -4,8 +4,10 @@
 set -euo pipefail
 
 purpose=${1:-build}
+# The window's translation is built with Qt's lrelease (qt6-l10n-tools) through the CMake
+# package Qt6LinguistTools (qt6-tools-dev).
 packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev
-          qt6-base-dev fonts-liberation2 fonts-dejavu-core)
+          qt6-base-dev qt6-tools-dev qt6-l10n-tools fonts-liberation2 fonts-dejavu-core)
 case "$purpose" in
   test)  packages+=(clang libclang-rt-14-dev xvfb xauth x11-utils locales) ;;
   bench) packages+=(imagemagick hyperfine) ;;

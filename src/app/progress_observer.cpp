@@ -1,9 +1,11 @@
-// Progress and per-pixel faults of a pass, on the window's progress bar and error box.
+// Progress, per-pixel faults and stop requests of a pass, on the window's progress bar, error
+// box and long-work pacing.
 #include "progress_observer.h"
 
 #include <QProgressBar>
 
 #include "error_box.h"
+#include "long_work.h"
 
 namespace lustrowidy::app {
 
@@ -18,10 +20,16 @@ void ProgressObserver::progressStart(int max) {
 void ProgressObserver::progressStep() {
   if (bar_.value() < bar_.maximum()) bar_.setValue(bar_.value() + 1);
   bar_.repaint();
+  work_.Row();
 }
 
 void ProgressObserver::pixelFault(int /*column*/, int /*row*/, const FloatingPointFault& fault) {
   ShowException(errorBox_, fault.what());
+}
+
+bool ProgressObserver::stopRequested() {
+  if (work_.stopRequested()) stopped_ = true;
+  return stopped_;
 }
 
 }  // namespace lustrowidy::app

@@ -9,7 +9,7 @@ purpose=${1:-build}
 packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev
           qt6-base-dev qt6-tools-dev qt6-l10n-tools fonts-liberation2 fonts-dejavu-core)
 case "$purpose" in
-  test)  packages+=(clang libclang-rt-14-dev xvfb xauth x11-utils locales) ;;
+  test)  packages+=(clang libclang-rt-14-dev xvfb xauth x11-utils locales desktop-file-utils) ;;
   bench) packages+=(imagemagick hyperfine) ;;
   build) ;;
   *) echo "usage: $0 [build|test|bench]" >&2; exit 2 ;;

@@ -24,16 +24,38 @@ QString Keys(const char* item) {
   return KeysText(CommandKeys(QString::fromLatin1(item)));
 }
 
+QString Heading(const QString& text) {
+  return QStringLiteral("<h3>") + text.toHtmlEscaped() + QStringLiteral("</h3>");
+}
+
 QString Paragraph(const QString& text) {
   return QStringLiteral("<p>") + text.toHtmlEscaped() + QStringLiteral("</p>");
+}
+
+// A list of plain-text items; `tag` is "ol" or "ul".
+QString List(const char* tag, const QStringList& items) {
+  QString html = QStringLiteral("<%1>").arg(QLatin1String(tag));
+  for (const QString& item : items) {
+    html += QStringLiteral("<li>") + item.toHtmlEscaped() + QStringLiteral("</li>");
+  }
+  return html + QStringLiteral("</%1>").arg(QLatin1String(tag));
+}
+
+// Shows a box of rich text with a Close button and one more; true when that one was clicked.
+bool ShowBox(QWidget* parent, const QString& objectName, const QString& title, const QString& text,
+             const QString& other) {
+  QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Close, parent);
+  box.setObjectName(objectName);
+  box.setTextFormat(Qt::RichText);
+  const QPushButton* otherButton = box.addButton(other, QMessageBox::HelpRole);
+  box.exec();
+  return box.clickedButton() == otherButton;
 }
 
 }  // namespace
 
 QString HowToText() {
-  QString html = QStringLiteral("<h3>") +
-                 Tr(QT_TRANSLATE_NOOP("Help", "Jak zrobić lustrowidę")).toHtmlEscaped() +
-                 QStringLiteral("</h3><ol>");
+  QString html = Heading(Tr(QT_TRANSLATE_NOOP("Help", "Jak zrobić lustrowidę")));
   const QStringList steps{
       Tr(QT_TRANSLATE_NOOP(
              "Help",
@@ -60,10 +82,7 @@ QString HowToText() {
              "B2) i wybierz Transformuj › Sprawdz widok (%2): A2 pokaże, co widać w lustrze."))
           .arg(Keys("OtworzB21"), Keys("Naekran1")),
   };
-  for (const QString& step : steps) {
-    html += QStringLiteral("<li>") + step.toHtmlEscaped() + QStringLiteral("</li>");
-  }
-  html += QStringLiteral("</ol>");
+  html += List("ol", steps);
   html += Paragraph(
       Tr(QT_TRANSLATE_NOOP("Help",
                            "Długie przekształcenie przerywa %1 albo przycisk Przerwij; to, co już "
@@ -95,45 +114,32 @@ QStringList LibraryNotices() {
 }
 
 QString AboutText() {
-  QString html = QStringLiteral("<h3>") + QString::fromLatin1(kApplicationTitle) +
-                 QStringLiteral(" ") + QStringLiteral(LUSTROWIDY_VERSION) + QStringLiteral("</h3>");
+  QString html = Heading(QString::fromLatin1(kApplicationTitle) + QStringLiteral(" ") +
+                         QStringLiteral(LUSTROWIDY_VERSION));
   html += Paragraph(
       Tr(QT_TRANSLATE_NOOP("Help",
                            "Tworzy anamorfozy lustrowe: obrazy, które w lustrze (kuli, walcu albo "
                            "stożku) stojącym na wydruku układają się w zamierzony obraz.")));
   html += Paragraph(Tr(QT_TRANSLATE_NOOP("Help", "Używane biblioteki i ich licencje:")));
-  html += QStringLiteral("<ul>");
-  for (const QString& notice : LibraryNotices()) {
-    html += QStringLiteral("<li>") + notice.toHtmlEscaped() + QStringLiteral("</li>");
-  }
-  html += QStringLiteral("</ul>");
-  return html;
+  return html + List("ul", LibraryNotices());
 }
 
 void ShowAbout(QWidget* parent) {
-  QMessageBox box(
-      QMessageBox::Information,
-      Tr(QT_TRANSLATE_NOOP("Help", "O programie %1")).arg(QString::fromLatin1(kApplicationTitle)),
-      AboutText(), QMessageBox::Close, parent);
-  box.setObjectName(QStringLiteral("AboutBox"));
-  box.setTextFormat(Qt::RichText);
-  QPushButton* aboutQt =
-      box.addButton(Tr(QT_TRANSLATE_NOOP("Help", "O Qt")), QMessageBox::HelpRole);
-  box.exec();
-  if (box.clickedButton() == aboutQt) QMessageBox::aboutQt(parent);
+  const QString title =
+      Tr(QT_TRANSLATE_NOOP("Help", "O programie %1")).arg(QString::fromLatin1(kApplicationTitle));
+  if (ShowBox(parent, QStringLiteral("AboutBox"), title, AboutText(),
+              Tr(QT_TRANSLATE_NOOP("Help", "O Qt")))) {
+    QMessageBox::aboutQt(parent);
+  }
 }
 
 void ShowHowTo(QWidget* parent) {
-  QMessageBox box(
-      QMessageBox::Information,
-      Tr(QT_TRANSLATE_NOOP("Help", "%1: jak używać")).arg(QString::fromLatin1(kApplicationTitle)),
-      HowToText(), QMessageBox::Close, parent);
-  box.setObjectName(QStringLiteral("HowToBox"));
-  box.setTextFormat(Qt::RichText);
-  QPushButton* about =
-      box.addButton(Tr(QT_TRANSLATE_NOOP("Help", "O programie")), QMessageBox::HelpRole);
-  box.exec();
-  if (box.clickedButton() == about) ShowAbout(parent);
+  const QString title =
+      Tr(QT_TRANSLATE_NOOP("Help", "%1: jak używać")).arg(QString::fromLatin1(kApplicationTitle));
+  if (ShowBox(parent, QStringLiteral("HowToBox"), title, HowToText(),
+              Tr(QT_TRANSLATE_NOOP("Help", "O programie")))) {
+    ShowAbout(parent);
+  }
 }
 
 }  // namespace lustrowidy::app

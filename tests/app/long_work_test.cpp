@@ -3,10 +3,12 @@
 // closing the window waits for the work to end.
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QUrl>
 
@@ -14,6 +16,8 @@
 
 #include <chrono>
 #include <functional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "imaging/bitmap.h"
@@ -139,6 +143,100 @@ TEST_F(LongWorkTest, DuringTheFillB2ShowsB1) {
   const TColor filled = form().document().slotB2().bitmap.pixel(0, 0);
   EXPECT_EQ(form().Image4->grab().toImage().pixelColor(0, 0),
             QColor(filled & 0xFF, (filled >> 8) & 0xFF, (filled >> 16) & 0xFF));
+}
+
+// Runs `action` when the progress bar is painted with `value`, in the middle of the work.
+class AtProgress final : public QObject {
+ public:
+  AtProgress(QProgressBar& bar, int value, std::function<void()> action)
+      : bar_(bar), value_(value), action_(std::move(action)) {
+    bar_.installEventFilter(this);
+  }
+  ~AtProgress() override { bar_.removeEventFilter(this); }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint && bar_.value() == value_ && action_) {
+      std::exchange(action_, nullptr)();
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  QProgressBar& bar_;
+  int value_;
+  std::function<void()> action_;
+};
+
+// Rows of `actual` from `from` to `to` - 1 that differ from `expected`, as a message.
+std::string RowsDiffer(const Bitmap& actual, const Bitmap& expected, int from, int to) {
+  for (int y = from; y < to; ++y) {
+    for (int x = 0; x < actual.width(); ++x) {
+      if (actual.pixel(x, y) != expected.pixel(x, y)) {
+        return "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+      }
+    }
+  }
+  return {};
+}
+
+// Esc or Cancel in the middle of a pass or fill stops it at the next row: the rows before it
+// are the finished work's, the rest as they were, and the window says the result is partial.
+TEST_F(LongWorkTest, StoppingInTheMiddleKeepsThePartialResult) {
+  const QString source = directory_.filePath("source.bmp");
+  for (const bool esc : {false, true}) {
+    SCOPED_TRACE(esc ? "Esc" : "Cancel");
+    PromptedForm window;
+    TForm1& form = *window.form;
+    form.show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    form.OpenA1(source);
+    const auto stop = [&form, esc] {
+      if (esc) {
+        QTest::keyClick(&form, Qt::Key_Escape);
+      } else {
+        form.findChild<QPushButton*>("CancelButton")->click();
+      }
+    };
+    PassObserver quiet;
+    Document finished;  // the same work run to its end
+    finished.OpenA1(QFile::encodeName(source).toStdString());
+    struct Row {
+      QAction* item;
+      std::function<void(Document&)> run;
+      const Bitmap& (*slot)(const Document&);
+    } const rows[] = {
+        // A2 starts white; B2 starts as the forward pass left it, unfilled.
+        {form.Dolustrowidy1, [&quiet](Document& d) { d.Forward(quiet); },
+         [](const Document& d) -> const Bitmap& { return d.slotA2().bitmap; }},
+        {form.Uzupelnij1, [&quiet](Document& d) { d.Fill(quiet); },
+         [](const Document& d) -> const Bitmap& { return d.slotB2().bitmap; }},
+    };
+    for (const Row& row : rows) {
+      SCOPED_TRACE(row.item->objectName().toStdString());
+      const Bitmap before = row.slot(form.document());
+      row.run(finished);
+      ASSERT_NE(RowsDiffer(before, row.slot(finished), 59, 120), "");
+      form.SetBusyDelay(0ms);
+      {
+        AtProgress halfway(*form.ProgressBar1, 60, stop);
+        row.item->trigger();
+      }
+      form.SetBusyDelay(LongWork::kDefaultBusyDelay);
+      EXPECT_EQ(form.ProgressBar1->value(), 60);
+      const Bitmap& partial = row.slot(form.document());
+      EXPECT_EQ(RowsDiffer(partial, row.slot(finished), 0, 59), "");
+      EXPECT_EQ(RowsDiffer(partial, before, 59, 120), "");
+      auto* status = form.findChild<QLabel*>("WorkStatus");
+      EXPECT_TRUE(status->isVisible());
+      EXPECT_TRUE(status->text().contains("60 z 120")) << status->text().toStdString();
+      EXPECT_TRUE(status->text().contains(QString::fromUtf8("częściowy")));
+      // The next command runs whole and takes the note away.
+      row.item->trigger();
+      EXPECT_EQ(RowsDiffer(row.slot(form.document()), row.slot(finished), 0, 120), "");
+      EXPECT_FALSE(status->isVisible());
+    }
+    EXPECT_TRUE(window.errorBox->texts.isEmpty());
+  }
 }
 
 TEST_F(LongWorkTest, ClosingDuringWorkClosesTheWindowOnceTheWorkHasReturned) {

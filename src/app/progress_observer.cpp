@@ -15,11 +15,19 @@ void ProgressObserver::progressStart(int max) {
   bar_.setRange(0, max > 0 ? max : 1);
   bar_.setValue(0);
   bar_.repaint();
+  paintedLength_ = 0;
 }
 
 void ProgressObserver::progressStep() {
   if (bar_.value() < bar_.maximum()) bar_.setValue(bar_.value() + 1);
-  bar_.repaint();
+  // Painting the bar costs a few tenths of a millisecond: it is painted at once only when its
+  // filled part grows by a pixel, which for thousands of rows is far from every row.
+  const long long length = static_cast<long long>(bar_.value() - bar_.minimum()) * bar_.width() /
+                           (bar_.maximum() - bar_.minimum());
+  if (length != paintedLength_) {
+    paintedLength_ = length;
+    bar_.repaint();
+  }
   work_.Row();
 }
 

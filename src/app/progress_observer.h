@@ -17,8 +17,8 @@ class ProgressObserver final : public PassObserver {
       : bar_(bar), errorBox_(errorBox), work_(work) {}
 
   void progressStart(int max) override;
-  // Steps once per row and repaints the bar at once, then lets the window catch up when it is
-  // due (LongWork::Row): a deferred update alone would show nothing until the end.
+  // Steps once per row and repaints the bar at once wherever it grows, then lets the window
+  // catch up when it is due (LongWork::Row): until then no deferred update would be painted.
   void progressStep() override;
   // Shows the fault in its own modal box; the pass goes on when the user closes it.
   void pixelFault(int column, int row, const FloatingPointFault& fault) override;
@@ -32,6 +32,7 @@ class ProgressObserver final : public PassObserver {
   ErrorBox& errorBox_;
   LongWork& work_;
   bool stopped_ = false;
+  long long paintedLength_ = 0;  // the filled part of the bar last painted, in pixels
 };
 
 }  // namespace lustrowidy::app

@@ -184,7 +184,8 @@ TEST_F(ReadableWindowTest, ZoomedPixelsAreSharpSquaresOfTheirColour) {
 TEST_F(ReadableWindowTest, ZoomKeysFitAndActualSize) {
   OpenCounting(320, 240);
   PictureArea* area = form().ScrollBox1;
-  area->setFocus();
+  QTest::mouseClick(form().Image1, Qt::LeftButton);  // a click on the picture focuses its box
+  ASSERT_TRUE(area->hasFocus());
   QTest::keyClick(area, Qt::Key_Plus, Qt::ControlModifier);
   EXPECT_DOUBLE_EQ(area->zoom(), 1.5);
   QTest::keyClick(area, Qt::Key_Minus, Qt::ControlModifier);

@@ -1,6 +1,6 @@
 // Times a forward pass and a fill of a WIDTH x HEIGHT picture run by the document alone and
-// run by the window (progress bar, pacing, repaints between rows), and the longest time the
-// window went without taking its events meanwhile.
+// run by the window (progress bar, pacing, repaints between rows), the longest time the window
+// went without taking its events meanwhile, and the time to paint B2's box at 100 % and fitted.
 // Usage: QT_QPA_PLATFORM=offscreen lustrowidy_window_timing WIDTH HEIGHT
 #include <QAction>
 #include <QApplication>
@@ -19,6 +19,7 @@
 #include "imaging/picture_file.h"
 #include "main_window.h"
 #include "model/document.h"
+#include "picture_area.h"
 #include "prompt_fakes.h"
 
 namespace {
@@ -26,6 +27,7 @@ namespace {
 using lustrowidy::Bitmap;
 using lustrowidy::Document;
 using lustrowidy::PassObserver;
+using lustrowidy::app::PictureArea;
 
 qint64 Milliseconds(const std::function<void()>& work) {
   QElapsedTimer timer;
@@ -88,6 +90,13 @@ int main(int argc, char** argv) {
         "times, at most %lld ms apart\n",
         row.name, width, height, static_cast<long long>(row.alone), static_cast<long long>(shown),
         answered, static_cast<long long>(longestWithout));
+  }
+  PictureArea& b2 = *window.form->ScrollBox4;
+  for (const bool fitted : {false, true}) {
+    if (fitted) b2.ZoomToFit();
+    const qint64 painted = Milliseconds([&] { b2.grab(); });
+    std::printf("B2's box painted at %s: %lld ms\n", fitted ? "the fitting zoom" : "100 %",
+                static_cast<long long>(painted));
   }
   return 0;
 }

@@ -9,6 +9,11 @@
 #include <stdexcept>
 
 namespace lustrowidy::app {
+namespace {
+
+Language current = Language::Polish;
+
+}  // namespace
 
 Language LanguageFor(const QStringList& uiLanguages) {
   if (uiLanguages.isEmpty()) return Language::Polish;
@@ -16,20 +21,13 @@ Language LanguageFor(const QStringList& uiLanguages) {
   if (first.isEmpty() || first == QLatin1String("C") || first == QLatin1String("POSIX")) {
     return Language::Polish;
   }
-  const QLocale::Language language = QLocale(first).language();
-  return language == QLocale::Polish || language == QLocale::C ? Language::Polish
-                                                               : Language::English;
+  // Any other language, also one Qt does not know, is "set and not Polish".
+  return QLocale(first).language() == QLocale::Polish ? Language::Polish : Language::English;
 }
 
 Language SystemLanguage() {
   return LanguageFor(QLocale::system().uiLanguages());
 }
-
-namespace {
-
-Language current = Language::Polish;
-
-}  // namespace
 
 Language CurrentLanguage() {
   return current;

@@ -43,6 +43,7 @@ TEST(LanguageTest, PolishUnlessTheFirstLanguageIsAnotherOne) {
       {{"en-US", "en"}, Language::English},
       {{"de-DE", "de"}, Language::English},
       {{"en", "pl"}, Language::English},
+      {{"xx"}, Language::English},  // a language Qt does not know is still not Polish
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.uiLanguages.join(',').toStdString());

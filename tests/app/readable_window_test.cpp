@@ -89,7 +89,7 @@ TEST_F(ReadableWindowTest, EveryFieldCaptionAndButtonExplainsItsNumbers) {
     }
   }
   // A caption shares its field's explanation; the field adds how to write the numbers.
-  EXPECT_TRUE(form().Edit3->toolTip().startsWith(form().Label2->toolTip().chopped(4)));
+  EXPECT_TRUE(form().Edit3->toolTip().startsWith(form().Label2->toolTip()));
 }
 
 TEST(ComposeToolTipTest, ExplanationThenWarningAsWrappingText) {

@@ -49,7 +49,10 @@ StartArguments ParseStartArguments(const QStringList& arguments) {
 
   StartArguments result;
   const QString program = QCoreApplication::applicationName().toLower();
-  if (!parser.parse(QStringList{program} + arguments)) {
+  // Qt's own options (-platform, -style) are unknown here when only the usage is asked for,
+  // before any window: the usage is given all the same.
+  const bool parsed = parser.parse(QStringList{program} + arguments);
+  if (!parsed && !parser.isSet(help)) {
     result.outcome = StartArguments::Outcome::Error;
     result.text = QStringLiteral("%1: %2").arg(program, parser.errorText());
     return result;

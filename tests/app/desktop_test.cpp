@@ -132,6 +132,7 @@ TEST(StartArgumentsTest, PictureStudioAndErrors) {
       {{"a.bmp", "b.bmp"}, StartArguments::Outcome::Error, "", false},
       {{"--bogus"}, StartArguments::Outcome::Error, "", false},
       {{"--help"}, StartArguments::Outcome::Help, "", false},
+      {{"-platform", "offscreen", "--help"}, StartArguments::Outcome::Help, "", false},
       {{"card.bmp", "--version"}, StartArguments::Outcome::Version, "", false},
   };
   for (const Row& row : rows) {

@@ -5,14 +5,16 @@
 set -euo pipefail
 
 purpose=${1:-build}
-# Building the engine, the batch tool and the window (run.sh); the window's narrow font is
-# Liberation Sans or DejaVu Sans Condensed.
+# Building the engine, the batch tool and the window (run.sh): the window's translation is built
+# with Qt's lrelease (qt6-l10n-tools) through the CMake package Qt6LinguistTools (qt6-tools-dev);
+# its narrow font is Liberation Sans or DejaVu Sans Condensed.
 packages=(cmake ninja-build g++ libgtest-dev libbenchmark-dev
-          qt6-base-dev fonts-liberation2 fonts-dejavu-core)
+          qt6-base-dev qt6-tools-dev qt6-l10n-tools fonts-liberation2 fonts-dejavu-core)
 case "$purpose" in
   # test.sh: clang and its libFuzzer runtime for scripts/fuzz.sh; Xvfb, xauth (for xvfb-run)
-  # and the X11 headers for the window's smoke test; localedef for a decimal-comma locale.
-  test) packages+=(clang libclang-rt-14-dev xvfb xauth libx11-dev locales) ;;
+  # and the X11 headers for the window's smoke test; localedef for a decimal-comma locale;
+  # desktop-file-validate for the installed desktop entry.
+  test) packages+=(clang libclang-rt-14-dev xvfb xauth libx11-dev locales desktop-file-utils) ;;
   # scripts/bench.sh: ImageMagick to compare with, /usr/bin/time for the peak resident size.
   bench) packages+=(imagemagick time) ;;
   # .ci/run: the code style check.

@@ -31,7 +31,7 @@ IdealPrint RenderIdealPrint(const PrintPlan& plan, const Bitmap& picture, int mi
                       scene.planeScale * landing.v + double(plan.height / 2)};
   };
 
-  RunOnThreads(threads, [&](int thread) {
+  RunOnThreads(threads, [&](int thread, std::stop_token) {
     std::vector<double>& own = sums[static_cast<std::size_t>(thread)];
     own.assign(size, 0.0);
     for (int i = thread; i < rect.height; i += threads) {

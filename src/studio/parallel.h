@@ -1,10 +1,10 @@
 // Work spread over the pass threads, each item done by exactly one thread, so results do not
-// depend on the thread count. The first exception of any thread is rethrown on the caller.
+// depend on the thread count. The first exception of any thread ends the others' work and is
+// rethrown on the caller.
 #pragma once
 
 #include <atomic>
-#include <exception>
-#include <mutex>
+#include <stop_token>
 
 #include "transform/worker_threads.h"
 
@@ -16,19 +16,9 @@ void ForEachItem(int count, int threads, Work&& work) {
   if (threads <= 0) threads = PassThreadCount();
   if (threads > count) threads = count > 0 ? count : 1;
   std::atomic<int> next{0};
-  std::atomic<bool> failed{false};
-  std::exception_ptr failure;
-  std::mutex failureMutex;
-  RunOnThreads(threads, [&](int) {
-    try {
-      for (int item = next++; item < count && !failed; item = next++) work(item);
-    } catch (...) {
-      const std::lock_guard lock(failureMutex);
-      if (!failure) failure = std::current_exception();
-      failed = true;
-    }
+  RunOnThreads(threads, [&](int, std::stop_token stop) {
+    for (int item = next++; item < count && !stop.stop_requested(); item = next++) work(item);
   });
-  if (failure) std::rethrow_exception(failure);
 }
 
 }  // namespace lustrowidy

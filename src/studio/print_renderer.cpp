@@ -127,7 +127,7 @@ void RenderPrint(const PrintPlan& plan, const Bitmap& picture, BandSink& sink,
     }
   };
 
-  RunOnThreads(threads, [&](int thread) {
+  RunOnThreads(threads, [&](int thread, std::stop_token) {
     std::unique_lock lock(mutex);
     try {
       for (;;) {

@@ -1,6 +1,7 @@
 // Parsing the print command's options into a print job, and running it.
 #include "cli/print_command.h"
 
+#include <cstdio>
 #include <exception>
 #include <functional>
 #include <map>
@@ -36,7 +37,7 @@ const char* const kValueOptions[] = {
     "--mirror",      "--diameter",     "--height",     "--centre-height", "--center-height",
     "--apex-height", "--eye-distance", "--eye-height", "--eye-elevation", "--paper",
     "--orientation", "--margin",       "--dpi",        "--mirror-at",     "--picture-width",
-    "--marks",       "--report",       "--preview",    "--fitting"};
+    "--marks",       "--report",       "--preview",    "--preview-size",  "--fitting"};
 
 bool TakesValue(const std::string& name) {
   for (const char* option : kValueOptions) {
@@ -186,6 +187,16 @@ PrintJob JobOf(const PrintArguments& parsed) {
   job.print = parsed.files[1];
   if (has("--report")) job.report = text("--report");
   if (has("--preview")) job.preview = text("--preview");
+  if (has("--preview-size")) {
+    int width = 0;
+    int height = 0;
+    char rest = 0;
+    if (std::sscanf(text("--preview-size").c_str(), "%dx%d%c", &width, &height, &rest) != 2) {
+      throw UsageError{"--preview-size takes WIDTHxHEIGHT in pixels, e.g. 800x600"};
+    }
+    job.previewWidth = width;
+    job.previewHeight = height;
+  }
   return job;
 }
 
@@ -255,6 +266,7 @@ void PrintPrintUsage(std::ostream& stream) {
          << "  --marks none|all       none: only the anamorphosis; all (default): the mirror's\n"
          << "                         footprint and centre, an arrow to the eye and a legend\n"
          << "  --preview FILE         the eye's view of the mirror standing on the print\n"
+         << "  --preview-size WxH     its size in pixels (default 1200x900)\n"
          << "  --report FILE          the print's geometry as JSON, with the classic texts that\n"
          << "                         show its view in the window's check view\n"
          << "  --progress             a progress bar on standard error\n"

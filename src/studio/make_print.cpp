@@ -67,7 +67,7 @@ PrintPlan MakePrint(const PrintJob& job, const RenderControl& control) {
     RenderPrint(plan, picture, both, control);
     file->finish();
     const Bitmap view =
-        RenderEyeView(plan, {&copy.bitmap(), copy.scale()}, kPreviewWidth, kPreviewHeight,
+        RenderEyeView(plan, {&copy.bitmap(), copy.scale()}, job.previewWidth, job.previewHeight,
                       kPreviewSamples, control.threads, control.stop);
     WritePicture(view, job.preview);
   }

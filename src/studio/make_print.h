@@ -9,18 +9,21 @@
 
 namespace lustrowidy {
 
+// The eye's view as the preview file shows it by default, and its rays per pixel side.
+inline constexpr int kPreviewWidth = 1200;
+inline constexpr int kPreviewHeight = 900;
+inline constexpr int kPreviewSamples = 3;
+inline constexpr int kMaxPreviewSide = 8000;
+
 struct PrintJob {
   PrintSetup setup;
   std::string picture;  // the source picture's file
   std::string print;    // the print's file: .pdf or a picture format
   std::string preview;  // the eye's view, a picture file; empty for none
-  std::string report;   // the report (JSON); empty for none
+  int previewWidth = kPreviewWidth;
+  int previewHeight = kPreviewHeight;
+  std::string report;  // the report (JSON); empty for none
 };
-
-// The eye's view as the preview file shows it.
-inline constexpr int kPreviewWidth = 1200;
-inline constexpr int kPreviewHeight = 900;
-inline constexpr int kPreviewSamples = 3;
 
 // Every check (names, setup, sizes) comes before any file is written, and each file is written
 // whole or not at all. Throws StudioError, ImageError or RenderCancelled.

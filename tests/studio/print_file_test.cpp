@@ -79,11 +79,13 @@ TEST_F(PrintFileTest, BmpCarriesTheResolution) {
 TEST_F(PrintFileTest, PreviewIsTheEyesViewAtItsSize) {
   PrintJob job = Job("print.bmp");
   job.preview = Path("preview.bmp");
+  job.previewWidth = 160;
+  job.previewHeight = 100;
   MakePrint(job);
   Bitmap preview;
   LoadPictureFromFile(preview, job.preview);
-  EXPECT_EQ(preview.width(), kPreviewWidth);
-  EXPECT_EQ(preview.height(), kPreviewHeight);
+  EXPECT_EQ(preview.width(), 160);
+  EXPECT_EQ(preview.height(), 100);
 }
 
 TEST_F(PrintFileTest, RefusalsLeaveNoFile) {

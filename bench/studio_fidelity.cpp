@@ -115,7 +115,10 @@ int Main(int argc, char** argv) {
     BitmapSink ours(plan.width, plan.height);
     const auto start = std::chrono::steady_clock::now();
     const std::clock_t cpuStart = std::clock();
-    RenderPrint(plan, picture, ours);
+    RenderControl control;
+    if (const char* most = std::getenv("STUDIO_MAX_SAMPLES"))
+      control.maxSamplesPerPixel = std::atof(most);
+    RenderPrint(plan, picture, ours, control);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (timeOnly) {

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 #include <numbers>
 
@@ -123,6 +122,8 @@ void RasterizeTriangle(const MeshTriangle& triangle, const PictureSampler& pictu
   const double jacobian = jxx * jyy - jxy * jyx;  // picture area per raster area
   const Singular stretch = SingularOf(jxx, jxy, jyx, jyy);
 
+  constexpr double kPictureSpacing = 0.7;
+  constexpr double kRasterSpacing = 0.35;
   const int rowFirst = band.firstRow();
   const int rowEnd = std::min(band.firstRow() + band.rows(), limits.drawRows);  // exclusive
   // Whether the triangle lies inside the picture with a pixel to spare (no bounds test and no
@@ -133,21 +134,37 @@ void RasterizeTriangle(const MeshTriangle& triangle, const PictureSampler& pictu
   const float pyMax = std::max({a.pictureY, b.pictureY, c.pictureY});
   const bool inside = pxMin >= 1.0f && pyMin >= 1.0f && pxMax <= limits.pictureWidth - 1.0f &&
                       pyMax <= limits.pictureHeight - 1.0f;
-  const auto colourAt = [&](double px, double py, Colour& colour) {
-    if (inside) {
-      colour = picture.sampleInside(px, py);
-      return true;
+  int level = 0;  // the squeezed case below may read a halved level
+  float weight = 0.0f;
+  // Adds the picture at (px, py) to raster pixel (column, row) with the weight.
+  const auto addSample = [&](double px, double py, int column, int row) {
+    if (inside && level == 0) {
+#if defined(__SSE2__)
+      band.add(column, row, picture.sampleInsideLanes(px, py), weight);
+#else
+      band.add(column, row, picture.sampleInside(px, py), weight);
+#endif
+      return;
     }
-    if (px < 0.0 || py < 0.0 || px > limits.pictureWidth || py > limits.pictureHeight) return false;
-    colour = picture.sample(px, py);
-    return true;
+    if (px < 0.0 || py < 0.0 || px > limits.pictureWidth || py > limits.pictureHeight) return;
+    band.add(column, row, picture.sample(px, py, level), weight);
   };
 
-  if (stretch.larger <= 1.0) {
-    // The picture is stretched every way: a fixed grid of 2 x 2 subsamples per raster pixel,
-    // the picture sampled at each.
+  // Lattice points per raster pixel where the picture is squeezed (see below); past the limit
+  // a halved level of the picture stands in for the mean of its pixels.
+  const double latticePerPixel =
+      std::fabs(jacobian) / (std::min(kPictureSpacing, kRasterSpacing * stretch.larger) *
+                             std::min(kPictureSpacing, kRasterSpacing * stretch.smaller));
+  if (stretch.larger > 1.0 && latticePerPixel > limits.maxSamplesPerPixel) {
+    // The level whose pixels are about as wide as a subsample's footprint along the larger
+    // stretch: a box filter of the right size, blurrier across.
+    while ((2 << level) <= stretch.larger / 2.0 && level + 1 < picture.levelCount()) ++level;
+  }
+  if (stretch.larger <= 1.0 || level > 0) {
+    // The picture is stretched every way (or read from a halved level): a fixed grid of 2 x 2
+    // subsamples per raster pixel, the picture sampled at each.
     constexpr int n = 2;
-    const float weight = static_cast<float>(std::fabs(jacobian) / (n * n));
+    weight = static_cast<float>(std::fabs(jacobian) / (n * n));
     const double corners[3][2] = {{a.x * double(n), a.y * double(n)},
                                   {b.x * double(n), b.y * double(n)},
                                   {c.x * double(n), c.y * double(n)}};
@@ -159,9 +176,8 @@ void RasterizeTriangle(const MeshTriangle& triangle, const PictureSampler& pictu
       const double dx = (first + 0.5) / n - a.x;
       double px = a.pictureX + jxx * dx + jxy * dy;
       double py = a.pictureY + jyx * dx + jyy * dy;
-      Colour colour;
       for (int column = first; column <= last; ++column, px += jxx / n, py += jyx / n) {
-        if (colourAt(px, py, colour)) band.add(column / n, row / n, colour, weight);
+        addSample(px, py, column / n, row / n);
       }
     });
     return;
@@ -170,8 +186,6 @@ void RasterizeTriangle(const MeshTriangle& triangle, const PictureSampler& pictu
   // Squeezed one way at least: a lattice in the picture along the map's principal directions,
   // its points at most kPictureSpacing picture pixels and kRasterSpacing raster pixels apart, so
   // that it averages the picture over each pixel's footprint and reaches every pixel.
-  static const double kPictureSpacing = std::getenv("PSP") ? std::atof(std::getenv("PSP")) : 0.5;
-  static const double kRasterSpacing = std::getenv("RSP") ? std::atof(std::getenv("RSP")) : 0.35;
   // The picture direction u of J's larger stretch (J maps its right singular vector there) and
   // the one across it, v; a step along u covers 1 / larger raster pixels per picture pixel.
   double ux = jxx * stretch.x + jxy * stretch.y;
@@ -184,7 +198,7 @@ void RasterizeTriangle(const MeshTriangle& triangle, const PictureSampler& pictu
   const double d1 = std::min(kPictureSpacing, kRasterSpacing * stretch.larger);
   const double d2 = std::min(kPictureSpacing, kRasterSpacing * stretch.smaller);
   if (!(d2 > 1e-9)) return;  // folded flat: no raster area
-  const float weight = static_cast<float>(d1 * d2);
+  weight = static_cast<float>(d1 * d2);
   // The triangle in lattice coordinates (alpha along u in steps of d1, beta along v in d2).
   const double t[3][2] = {{0.0, 0.0},
                           {(f1x * ux + f1y * uy) / d1, (f1x * vx + f1y * vy) / d2},
@@ -218,14 +232,11 @@ void RasterizeTriangle(const MeshTriangle& triangle, const PictureSampler& pictu
                  double py = a.pictureY + dqy;
                  double x = a.x + kxx * dqx + kxy * dqy;
                  double y = a.y + kyx * dqx + kyy * dqy;
-                 Colour colour;
                  for (double k = from; k <= to;
                       k += 1.0, px += stepPx, py += stepPy, x += stepX, y += stepY) {
                    if (clip && (x < 0.0 || x >= limits.width || y < rowFirst || y >= rowEnd))
                      continue;
-                   if (colourAt(px, py, colour)) {
-                     band.add(static_cast<int>(x), static_cast<int>(y), colour, weight);
-                   }
+                   addSample(px, py, static_cast<int>(x), static_cast<int>(y));
                  }
                });
 }

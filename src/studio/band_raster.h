@@ -28,6 +28,17 @@ class BandAccumulator {
     sum[3] += weight;
   }
 
+#if defined(__SSE2__)
+  // The same with the colour as lanes blue, green, red, 0 (PictureSampler::sampleInsideLanes),
+  // to the bit.
+  void add(int x, int y, __m128 colour, float weight) noexcept {
+    float* sum = &sums_[4 * (static_cast<std::size_t>(y - firstRow_) * width_ + x)];
+    const __m128 one = _mm_set_ps(1.0f, 0.0f, 0.0f, 0.0f);
+    const __m128 added = _mm_mul_ps(_mm_set1_ps(weight), _mm_add_ps(colour, one));
+    _mm_storeu_ps(sum, _mm_add_ps(_mm_loadu_ps(sum), added));
+  }
+#endif
+
   // The band's pixels as 24-bit rows (the weighted mean, white where nothing landed) and, per
   // pixel, whether it is paper (nothing landed).
   void resolve(std::uint8_t* rows, std::size_t stride, std::uint8_t* paper) const;
@@ -45,6 +56,7 @@ struct RasterLimits {
   float pictureWidth = 0;  // the picture's extent: points outside it are not part of it
   float pictureHeight = 0;
   int maxSupersampling = 12;
+  double maxSamplesPerPixel = 1e9;  // see RenderControl
 };
 
 // Adds the triangle's share of every pixel of the band it covers: on a grid of n x n subsamples

@@ -8,6 +8,10 @@
 
 #include "imaging/bitmap.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace lustrowidy {
 
 // A colour as the renderers add it up: blue, green, red in 0..255.
@@ -35,6 +39,36 @@ class PictureSampler {
   // The same from level 0, to the bit, for points at least one pixel inside the picture's
   // edges, where no tap needs clamping: the renderers' inner loop.
   Colour sampleInside(double x, double y) const noexcept {
+    Taps taps;
+    tapsInside(x, y, taps);
+    const std::uint8_t* p = taps.top;
+    const std::uint8_t* q = taps.bottom;
+    return {taps.w00 * p[0] + taps.w10 * p[3] + taps.w01 * q[0] + taps.w11 * q[3],
+            taps.w00 * p[1] + taps.w10 * p[4] + taps.w01 * q[1] + taps.w11 * q[4],
+            taps.w00 * p[2] + taps.w10 * p[5] + taps.w01 * q[2] + taps.w11 * q[5]};
+  }
+
+#if defined(__SSE2__)
+  // sampleInside as four lanes, blue, green, red and 0: the same operations in the same order,
+  // four channels at a time.
+  __m128 sampleInsideLanes(double x, double y) const noexcept {
+    Taps taps;
+    tapsInside(x, y, taps);
+    const __m128 top = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(taps.w00), Lanes(taps.top)),
+                                  _mm_mul_ps(_mm_set1_ps(taps.w10), Lanes(taps.top + 3)));
+    const __m128 left = _mm_add_ps(top, _mm_mul_ps(_mm_set1_ps(taps.w01), Lanes(taps.bottom)));
+    return _mm_add_ps(left, _mm_mul_ps(_mm_set1_ps(taps.w11), Lanes(taps.bottom + 3)));
+  }
+#endif
+
+ private:
+  // The four taps round a point inside level 0 and their bilinear weights.
+  struct Taps {
+    const std::uint8_t* top;     // the top left tap; the top right follows it
+    const std::uint8_t* bottom;  // the bottom left tap
+    float w00, w10, w01, w11;
+  };
+  void tapsInside(double x, double y, Taps& taps) const noexcept {
     const Level& l = levels_[0];
     const double fx = x - 0.5;
     const double fy = y - 0.5;
@@ -42,19 +76,24 @@ class PictureSampler {
     const int y0 = static_cast<int>(fy);
     const float tx = static_cast<float>(fx - x0);
     const float ty = static_cast<float>(fy - y0);
-    const std::uint8_t* p =
+    taps.top =
         l.pixels + l.stride * static_cast<std::size_t>(y0) + 3 * static_cast<std::size_t>(x0);
-    const std::uint8_t* q = p + l.stride;
-    const float w00 = (1.0f - tx) * (1.0f - ty);
-    const float w10 = tx * (1.0f - ty);
-    const float w01 = (1.0f - tx) * ty;
-    const float w11 = tx * ty;
-    return {w00 * p[0] + w10 * p[3] + w01 * q[0] + w11 * q[3],
-            w00 * p[1] + w10 * p[4] + w01 * q[1] + w11 * q[4],
-            w00 * p[2] + w10 * p[5] + w01 * q[2] + w11 * q[5]};
+    taps.bottom = taps.top + l.stride;
+    taps.w00 = (1.0f - tx) * (1.0f - ty);
+    taps.w10 = tx * (1.0f - ty);
+    taps.w01 = (1.0f - tx) * ty;
+    taps.w11 = tx * ty;
   }
+#if defined(__SSE2__)
+  // One pixel's three bytes as lanes blue, green, red, 0.
+  static __m128 Lanes(const std::uint8_t* pixel) noexcept {
+    const int bytes = pixel[0] | pixel[1] << 8 | pixel[2] << 16;
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i words = _mm_unpacklo_epi8(_mm_cvtsi32_si128(bytes), zero);
+    return _mm_cvtepi32_ps(_mm_unpacklo_epi16(words, zero));
+  }
+#endif
 
- private:
   struct Level {
     int width = 0;
     int height = 0;

@@ -14,6 +14,7 @@
 
 #include "studio/band_raster.h"
 #include "studio/marks.h"
+#include "studio/picture_sampler.h"
 #include "studio/studio_error.h"
 #include "transform/worker_threads.h"
 
@@ -54,11 +55,16 @@ void BitmapSink::writeRows(int firstRow, const std::uint8_t* rows, std::size_t s
 
 void RenderPrint(const PrintPlan& plan, const Bitmap& picture, BandSink& sink,
                  const RenderControl& control) {
-  if (picture.width() != plan.pictureWidth || picture.height() != plan.pictureHeight) {
+  const PictureSampler sampler(picture, control.maxSamplesPerPixel < 1e9 ? 16 : 1);
+  RenderPrint(plan, sampler, sink, control);
+}
+
+void RenderPrint(const PrintPlan& plan, const PictureSampler& sampler, BandSink& sink,
+                 const RenderControl& control) {
+  if (sampler.width() != plan.pictureWidth || sampler.height() != plan.pictureHeight) {
     throw StudioError("The picture does not have the size the print was planned for");
   }
   const int threads = std::max(1, control.threads > 0 ? control.threads : PassThreadCount());
-  const PictureSampler sampler(picture, 16);
   const PrintMesh mesh(plan, control.meshTolerance, threads, control.stop);
   const std::vector<EdgeSample> edges = EdgeSamples(plan, mesh, sampler);
   std::optional<MarksPainter> marks;
@@ -71,8 +77,12 @@ void RenderPrint(const PrintPlan& plan, const Bitmap& picture, BandSink& sink,
   const int bands = (plan.height + bandRows - 1) / bandRows;
   const BandBuckets cells = mesh.cellBuckets(bandRows, width, plan.height);
   const BandBuckets extras = mesh.extraBuckets(bandRows, width, plan.height);
-  const RasterLimits limits{width, plan.drawHeight, static_cast<float>(plan.pictureWidth),
-                            static_cast<float>(plan.pictureHeight), control.maxSupersampling};
+  const RasterLimits limits{width,
+                            plan.drawHeight,
+                            static_cast<float>(plan.pictureWidth),
+                            static_cast<float>(plan.pictureHeight),
+                            control.maxSupersampling,
+                            control.maxSamplesPerPixel};
 
   std::vector<BandBuffer> buffers(static_cast<std::size_t>(slots));
   std::mutex mutex;

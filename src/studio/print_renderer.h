@@ -39,9 +39,18 @@ struct RenderControl {
   int maxSupersampling = 12;
   // Largest error of the mesh, in raster pixels.
   double meshTolerance = 0.05;
+  // Picture samples per raster pixel at most where the picture is squeezed: beyond it the
+  // samples spread further apart and read the picture's halved levels (a fast approximation
+  // of the mean, for small previews).
+  double maxSamplesPerPixel = 1e9;
 };
 
+class PictureSampler;
+
 void RenderPrint(const PrintPlan& plan, const Bitmap& picture, BandSink& sink,
+                 const RenderControl& control = {});
+// The same from a sampler made once for many renders (with the levels the control needs).
+void RenderPrint(const PrintPlan& plan, const PictureSampler& picture, BandSink& sink,
                  const RenderControl& control = {});
 
 // A sink that keeps the whole raster, for small prints.

@@ -1,0 +1,67 @@
+// The print studio's speed: the live studio's two panes after a one-value change of the setup,
+// at about 800 x 600 each (the window re-renders them on every change, 50 ms the aim), and a
+// print's rendering per output megapixel at A4 300 dpi from a 4000 x 3000 picture.
+#include <benchmark/benchmark.h>
+
+#include "bench/test_picture.h"
+#include "studio/live_studio.h"
+#include "studio/print_plan.h"
+#include "studio/print_renderer.h"
+
+namespace lustrowidy {
+namespace {
+
+const Bitmap& Picture() {
+  static const Bitmap picture = MakeTestPicture(4000, 3000);
+  return picture;
+}
+
+// Discards the rows: the rendering alone.
+class NullSink final : public BandSink {
+ public:
+  void writeRows(int, const std::uint8_t*, std::size_t, int) override {}
+};
+
+// Both panes, the eye's height changing by a centimetre at each step, as a slider moves.
+void BM_StudioPanes(benchmark::State& state) {
+  const auto kind = static_cast<StudioMirror>(state.range(0));
+  const StudioPicture picture(Picture());
+  PrintSetup setup = DefaultSetup(kind);
+  const double height = setup.viewer.heightMm;
+  int step = 0;
+  for (auto _ : state) {
+    setup.viewer.heightMm = height + 10.0 * (step++ % 2);
+    const StudioPanes panes = RenderStudioPanes(setup, picture, 800, 600, 800, 600);
+    benchmark::DoNotOptimize(panes.eye.row(0));
+  }
+  state.SetLabel(StudioMirrorName(kind));
+}
+
+// The layout alone: the part of the panes no smaller pane makes faster.
+void BM_Layout(benchmark::State& state) {
+  const PrintSetup setup = DefaultSetup(static_cast<StudioMirror>(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(LayoutPrint(setup, 4.0 / 3.0).pictureWidthMm);
+  state.SetLabel(StudioMirrorName(static_cast<StudioMirror>(state.range(0))));
+}
+
+// A4 at 300 dpi from the 4000 x 3000 picture, mesh and rendering, rows discarded.
+void BM_PrintA4(benchmark::State& state) {
+  const auto kind = static_cast<StudioMirror>(state.range(0));
+  const PrintPlan plan = PlanPrint(DefaultSetup(kind), 4000, 3000);
+  NullSink sink;
+  for (auto _ : state) RenderPrint(plan, Picture(), sink);
+  state.SetItemsProcessed(state.iterations() * std::int64_t{plan.width} * plan.height);
+  state.SetLabel(StudioMirrorName(kind));
+}
+
+void EveryMirror(benchmark::internal::Benchmark* benchmark) {
+  for (int kind = 0; kind < 4; ++kind) benchmark->Arg(kind);
+  benchmark->ArgName("mirror")->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+BENCHMARK(BM_StudioPanes)->Apply(EveryMirror);
+BENCHMARK(BM_Layout)->Apply(EveryMirror);
+BENCHMARK(BM_PrintA4)->Apply(EveryMirror);
+
+}  // namespace
+}  // namespace lustrowidy

@@ -1,0 +1,46 @@
+// Both panes from one layout: the print pane at its own resolution, then the eye's view traced
+// onto that print.
+#include "studio/live_studio.h"
+
+#include <algorithm>
+
+#include "studio/eye_view.h"
+#include "studio/layout.h"
+#include "studio/print_renderer.h"
+#include "studio/studio_error.h"
+
+namespace lustrowidy {
+
+StudioPanes RenderStudioPanes(const PrintSetup& setup, const StudioPicture& picture, int printWidth,
+                              int printHeight, int eyeWidth, int eyeHeight,
+                              const std::stop_token& stop, int threads) {
+  if (printWidth < 1 || printHeight < 1 || eyeWidth < 1 || eyeHeight < 1) {
+    throw StudioError("A pane needs at least one pixel");
+  }
+  const Bitmap& bitmap = picture.bitmap();
+  if (bitmap.empty()) throw StudioError("The picture has no pixels");
+  const PrintLayout layout =
+      LayoutPrint(setup, static_cast<double>(bitmap.width()) / bitmap.height());
+  if (stop.stop_requested()) throw RenderCancelled();
+  // The resolution at which the printable area just fits the pane.
+  const double dpi = std::min(printWidth / (layout.printableWidthMm / kMmPerInch),
+                              printHeight / (layout.printableHeightMm / kMmPerInch));
+  StudioPanes panes;
+  panes.plan = ResolvePlan(setup, layout, dpi, bitmap.width(), bitmap.height());
+  const PrintPlan& plan = panes.plan;
+
+  // A mesh and samples fit for a preview: a quarter-pixel mesh error, four samples a pixel.
+  RenderControl control;
+  control.threads = threads;
+  control.stop = stop;
+  control.meshTolerance = 0.25;
+  control.maxSupersampling = 4;
+  control.maxSamplesPerPixel = 4.0;
+  BitmapSink sink(plan.width, plan.height);  // at most the pane: the raster rounds down there
+  RenderPrint(plan, picture.sampler(), sink, control);
+  panes.print = std::move(sink.bitmap());
+  panes.eye = RenderEyeView(plan, {&panes.print, 1}, eyeWidth, eyeHeight, 1, threads, stop);
+  return panes;
+}
+
+}  // namespace lustrowidy

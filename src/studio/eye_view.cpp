@@ -1,11 +1,10 @@
-// Shading one ray of the eye's view, and the view's framing and rows.
+// Following one ray of the eye's view to what it sees, and the view's framing and rows.
 #include "studio/eye_view.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "geometry/camera.h"
 #include "geometry/fp_fault.h"
 #include "geometry/mirrors.h"
 #include "studio/parallel.h"
@@ -23,10 +22,18 @@ constexpr Colour kPaper{255.0f, 255.0f, 255.0f};
 // A polished metal mirror returns about nine tenths of the light: enough to tell the mirror
 // from the sheet around it.
 constexpr float kReflectance = 0.9f;
+// Neighbouring rays that land further apart than this (raster pixels) see an edge: the pixels
+// between them are traced, not interpolated.
+constexpr double kSmooth = 4.0;
 
-Colour Dimmed(Colour colour) {
-  return {colour.blue * kReflectance, colour.green * kReflectance, colour.red * kReflectance};
-}
+// What a ray sees: a point of the sheet's plane (in raster pixels), in the mirror or directly,
+// or something of one colour.
+struct Sight {
+  enum Kind { kReflected, kDirect, kPlain } kind = kPlain;
+  double x = 0.0;
+  double y = 0.0;
+  Colour plain = kRoom;
+};
 
 class EyeShader {
  public:
@@ -45,51 +52,55 @@ class EyeShader {
     paperBottom_ = plan.height + margin;
   }
 
-  // The colour the ray along camera-space (x, y, 3) brings to the eye.
-  Colour shade(double x, double y) const {
+  // What the ray along camera-space (x, y, 3) sees.
+  Sight look(double x, double y) const {
     const SceneParameters& scene = plan_.geometry.scene;
+    const double halfWidth = static_cast<double>(plan_.width / 2);
+    const double halfHeight = static_cast<double>(plan_.height / 2);
     try {
       const Vector3 eye = scene.cameraOrigin;
-      const Vector3 direction = CameraToWorld(BasisOf(scene), Normalized(MakeVector(x, y, 3.0)));
-      MirrorHit hit;
-      switch (scene.mirrorKind) {
-        case mkCylinder:
-          hit = CylinderHit(CylinderOf(scene), eye, direction);
-          break;
-        case mkConeA:
-        case mkConeV:
-          hit = ConeHit(ConeOf(scene), eye, direction);
-          break;
-        default:
-          hit = SphereHit(SphereOf(scene), eye, direction);
-          break;
-      }
-      if (hit.found && hit.point.y >= plan_.geometry.bottomY &&
-          hit.point.y <= plan_.geometry.topY) {
+      const Vector3 direction = EyeRayDirection(plan_.geometry, x, y);
+      const MirrorHit hit = MirrorHitOf(plan_.geometry, direction);
+      if (hit.found) {
         const Vector3 reflected = Reflected(eye, hit.point, hit.normal);
         const TraceResult landing =
             MapToPlane(scene.planePoint, scene.planeNormal, hit.point, reflected);
-        if (IsMiss(landing)) return Dimmed(kRoom);
-        return Dimmed(
-            sheetAt(scene.planeScale * landing.x + static_cast<double>(plan_.width / 2),
-                    scene.planeScale * landing.y + static_cast<double>(plan_.height / 2)));
+        if (IsMiss(landing)) return {Sight::kPlain, 0.0, 0.0, Dimmed(kRoom)};
+        return {Sight::kReflected, scene.planeScale * landing.x + halfWidth,
+                scene.planeScale * landing.y + halfHeight};
       }
-      if (!(direction.y < 0.0)) return kRoom;
+      if (!(direction.y < 0.0)) return {};
       if (hasTop_ && eye.y > topY_) {
         const Vector3 top = Sum(eye, Scaled(direction, (topY_ - eye.y) / direction.y));
-        if (top.x * top.x + top.z * top.z <= topRadius_ * topRadius_) return kMirrorTop;
+        if (top.x * top.x + top.z * top.z <= topRadius_ * topRadius_) {
+          return {Sight::kPlain, 0.0, 0.0, kMirrorTop};
+        }
       }
       const Vector3 floor = Sum(eye, Scaled(direction, -eye.y / direction.y));
-      return sheetAt(
-          scene.planeScale * (floor.x - scene.planePoint.x) + static_cast<double>(plan_.width / 2),
-          scene.planeScale * (scene.planePoint.z - floor.z) +
-              static_cast<double>(plan_.height / 2));
+      return {Sight::kDirect, scene.planeScale * (floor.x - scene.planePoint.x) + halfWidth,
+              scene.planeScale * (scene.planePoint.z - floor.z) + halfHeight};
     } catch (const FloatingPointFault&) {
-      return kRoom;
+      return {};
     }
   }
 
+  Colour colourOf(const Sight& sight) const {
+    switch (sight.kind) {
+      case Sight::kReflected:
+        return Dimmed(sheetAt(sight.x, sight.y));
+      case Sight::kDirect:
+        return sheetAt(sight.x, sight.y);
+      case Sight::kPlain:
+        break;
+    }
+    return sight.plain;
+  }
+
  private:
+  static Colour Dimmed(Colour colour) {
+    return {colour.blue * kReflectance, colour.green * kReflectance, colour.red * kReflectance};
+  }
+
   // The sheet at raster position (x, y): the print on its raster, white margins, the table.
   Colour sheetAt(double x, double y) const {
     if (x >= 0.0 && y >= 0.0 && x < plan_.width && y < plan_.height) {
@@ -111,6 +122,22 @@ class EyeShader {
   double paperBottom_ = 0.0;
 };
 
+// Whether four sights see one surface smoothly, so that sights between them may be
+// interpolated.
+bool Smooth(const Sight* corners) {
+  for (int k = 1; k < 4; ++k) {
+    if (corners[k].kind != corners[0].kind) return false;
+    if (corners[0].kind == Sight::kPlain) {
+      const Colour& a = corners[0].plain;
+      const Colour& b = corners[k].plain;
+      if (a.blue != b.blue || a.green != b.green || a.red != b.red) return false;
+    } else if (std::hypot(corners[k].x - corners[0].x, corners[k].y - corners[0].y) > kSmooth) {
+      return false;
+    }
+  }
+  return true;
+}
+
 // Camera pixels per camera-space unit that frame the picture's rectangle of the classic view,
 // grown 1.6 times about the line of sight, in a view of width x height.
 double FramingScale(const PrintPlan& plan, int width, int height) {
@@ -126,33 +153,78 @@ double FramingScale(const PrintPlan& plan, int width, int height) {
   return std::min(width / 2.0 / halfWidth, height / 2.0 / halfHeight);
 }
 
+void Store(std::uint8_t* out, const Colour& colour) {
+  out[0] = static_cast<std::uint8_t>(std::clamp(colour.blue, 0.0f, 255.0f) + 0.5f);
+  out[1] = static_cast<std::uint8_t>(std::clamp(colour.green, 0.0f, 255.0f) + 0.5f);
+  out[2] = static_cast<std::uint8_t>(std::clamp(colour.red, 0.0f, 255.0f) + 0.5f);
+}
+
 }  // namespace
 
 Bitmap RenderEyeView(const PrintPlan& plan, const PrintPicture& print, int width, int height,
-                     int samples, int threads, const std::stop_token& stop) {
+                     EyeViewRays rays, int threads, const std::stop_token& stop) {
   const EyeShader shader(plan, print);
   const double scale = FramingScale(plan, width, height);
-  const int n = std::max(1, samples);
-  const float weight = 1.0f / static_cast<float>(n * n);
+  // The camera-space position of a point of the view (pixel (c, r) spans [c, c+1) x [r, r+1)).
+  const auto look = [&](double column, double row) {
+    return shader.look((column - static_cast<double>(width / 2)) / scale,
+                       (height * 0.5 - row) / scale);
+  };
   Bitmap view(width, height);
+  if (rays.quick) {
+    // Rays through the centres of the pixels with even column and row; the grid extends one
+    // step past the view so that every pixel has four neighbours.
+    const int columns = width / 2 + 2;
+    const int rows = height / 2 + 2;
+    std::vector<Sight> grid(static_cast<std::size_t>(columns) * rows);
+    ForEachItem(rows, threads, [&](int r) {
+      if (stop.stop_requested()) throw RenderCancelled();
+      for (int c = 0; c < columns; ++c)
+        grid[static_cast<std::size_t>(r) * columns + c] = look(2 * c + 0.5, 2 * r + 0.5);
+    });
+    ForEachItem(height, threads, [&](int row) {
+      if (stop.stop_requested()) throw RenderCancelled();
+      std::uint8_t* out = view.row(row);
+      const int r = row / 2;
+      for (int column = 0; column < width; ++column) {
+        const int c = column / 2;
+        const Sight* at = &grid[static_cast<std::size_t>(r) * columns + c];
+        const Sight corners[4] = {at[0], at[1], at[columns], at[columns + 1]};
+        Sight sight;
+        if (column % 2 == 0 && row % 2 == 0) {
+          sight = corners[0];
+        } else if (Smooth(corners)) {
+          const double s = (column % 2) * 0.5;
+          const double t = (row % 2) * 0.5;
+          sight = corners[0];
+          sight.x = (1 - t) * ((1 - s) * corners[0].x + s * corners[1].x) +
+                    t * ((1 - s) * corners[2].x + s * corners[3].x);
+          sight.y = (1 - t) * ((1 - s) * corners[0].y + s * corners[1].y) +
+                    t * ((1 - s) * corners[2].y + s * corners[3].y);
+        } else {
+          sight = look(column + 0.5, row + 0.5);
+        }
+        Store(out + 3 * column, shader.colourOf(sight));
+      }
+    });
+    return view;
+  }
+  const int n = std::max(1, rays.samples);
+  const float weight = 1.0f / static_cast<float>(n * n);
   ForEachItem(height, threads, [&](int row) {
     if (stop.stop_requested()) throw RenderCancelled();
     std::uint8_t* out = view.row(row);
     for (int column = 0; column < width; ++column) {
       Colour sum;
       for (int t = 0; t < n; ++t) {
-        const double y = (height * 0.5 - (row + (t + 0.5) / n)) / scale;
         for (int s = 0; s < n; ++s) {
-          const double x = (column + (s + 0.5) / n - static_cast<double>(width / 2)) / scale;
-          const Colour c = shader.shade(x, y);
+          const Colour c = shader.colourOf(look(column + (s + 0.5) / n, row + (t + 0.5) / n));
           sum.blue += weight * c.blue;
           sum.green += weight * c.green;
           sum.red += weight * c.red;
         }
       }
-      out[3 * column] = static_cast<std::uint8_t>(std::clamp(sum.blue, 0.0f, 255.0f) + 0.5f);
-      out[3 * column + 1] = static_cast<std::uint8_t>(std::clamp(sum.green, 0.0f, 255.0f) + 0.5f);
-      out[3 * column + 2] = static_cast<std::uint8_t>(std::clamp(sum.red, 0.0f, 255.0f) + 0.5f);
+      Store(out + 3 * column, sum);
     }
   });
   return view;

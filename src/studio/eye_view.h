@@ -17,9 +17,14 @@ struct PrintPicture {
   int scale = 1;
 };
 
-// A width x height view from the eye towards the mirror, framing it; samples x samples rays per
-// pixel, averaged. Rows on `threads` threads (0: all); a stop request throws RenderCancelled.
+// A width x height view from the eye towards the mirror, framing it. Rows on `threads` threads
+// (0: all); a stop request throws RenderCancelled.
+struct EyeViewRays {
+  int samples = 1;     // rays per pixel side, averaged (anti-aliasing)
+  bool quick = false;  // one ray for every other pixel across and down, the pixels between
+                       // interpolated where their neighbours see one surface smoothly
+};
 Bitmap RenderEyeView(const PrintPlan& plan, const PrintPicture& print, int width, int height,
-                     int samples, int threads = 0, const std::stop_token& stop = {});
+                     EyeViewRays rays, int threads = 0, const std::stop_token& stop = {});
 
 }  // namespace lustrowidy

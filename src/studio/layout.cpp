@@ -11,6 +11,7 @@
 #include <numbers>
 #include <vector>
 
+#include "studio/parallel.h"
 #include "studio/studio_error.h"
 #include "studio/studio_scene.h"
 
@@ -148,12 +149,13 @@ RayGrid ScanGrid(const StudioGeometry& geometry, double halfWidth, double top, d
   grid.top = top;
   grid.dx = 2.0 * halfWidth / (n - 1);
   grid.dy = (top - bottom) / (n - 1);
-  grid.rays.reserve(static_cast<std::size_t>(n) * static_cast<std::size_t>(n));
-  for (int row = 0; row < n; ++row) {
+  grid.rays.resize(static_cast<std::size_t>(n) * static_cast<std::size_t>(n));
+  ForEachItem(n, 0, [&](int row) {
     for (int column = 0; column < n; ++column) {
-      grid.rays.push_back(TraceNear(geometry, grid.x(column), grid.y(row), grid.dx));
+      grid.rays[static_cast<std::size_t>(row) * n + column] =
+          TraceNear(geometry, grid.x(column), grid.y(row), grid.dx);
     }
-  }
+  });
   return grid;
 }
 
@@ -219,7 +221,7 @@ Extent ScanMirror(const MirrorShape& mirror, const StudioGeometry& geometry) {
     bottom = std::min(bottom, y);
   }
   const double pad = 0.05 * std::max(2.0 * halfWidth, top - bottom);
-  const RayGrid grid = ScanGrid(geometry, halfWidth + pad, top + pad, bottom - pad, 97);
+  const RayGrid grid = ScanGrid(geometry, halfWidth + pad, top + pad, bottom - pad, 65);
   Extent extent = ValidExtent(grid, [](const PlaneLanding& ray) { return ray.valid; });
   // One coarse step around what was found, so the fine grid holds the region's edges.
   extent.halfWidth = std::min(extent.halfWidth + grid.dx, grid.halfWidth);
@@ -249,8 +251,8 @@ CameraRect Frame(double top, double width, double aspect) {
 // sheet, and what its edges and inside reflect fits the room.
 bool FrameFits(const StudioGeometry& geometry, const CameraRect& frame, const Room& room,
                const ApexRing& ring, Bounds* found = nullptr) {
-  constexpr int kInside = 21;
-  constexpr int kEdge = 96;
+  constexpr int kInside = 15;
+  constexpr int kEdge = 64;
   Bounds bounds;
   auto trace = [&](double x, double y) {
     const PlaneLanding ray = TraceNear(geometry, x, y, frame.width / kEdge);
@@ -362,7 +364,7 @@ class FrameSearch {
 // The largest width (between lo, which fits, and hi, which does not) of frames with this top.
 double WidestExact(const StudioGeometry& geometry, double top, double lo, double hi, double aspect,
                    const Room& room, const ApexRing& ring) {
-  for (int step = 0; step < 14; ++step) {
+  for (int step = 0; step < 11; ++step) {
     const double mid = (lo + hi) / 2.0;
     if (FrameFits(geometry, Frame(top, mid, aspect), room, ring)) {
       lo = mid;
@@ -391,7 +393,7 @@ struct Fitted {
 // The largest frame ("fit") or a frame of the fixed width, for one eye target.
 Fitted FitFrame(const StudioGeometry& geometry, const Extent& region, double aspect,
                 const Room& room, const PrintSetup& setup, double distanceToTarget) {
-  constexpr int kFine = 129;
+  constexpr int kFine = 97;
   const RayGrid grid = ScanGrid(geometry, region.halfWidth, region.top, region.bottom, kFine);
   const ApexRing ring = RingRoundApex(setup.mirror, geometry, region.top - region.bottom);
   const FrameSearch search(grid, aspect, room, ring);
@@ -445,7 +447,7 @@ Fitted FitFrame(const StudioGeometry& geometry, const Extent& region, double asp
 // The frame covering every part of the mirror that reflects the room, for "fill".
 CameraRect CoveringFrame(const StudioGeometry& geometry, const Extent& region, double aspect,
                          const Room& room, const PointMm& centre) {
-  constexpr int kFine = 129;
+  constexpr int kFine = 97;
   const RayGrid grid = ScanGrid(geometry, region.halfWidth, region.top, region.bottom, kFine);
   Extent shown = ValidExtent(
       grid, [&](const PlaneLanding& ray) { return ray.valid && room.lands(ray, centre); });

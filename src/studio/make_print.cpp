@@ -68,7 +68,7 @@ PrintPlan MakePrint(const PrintJob& job, const RenderControl& control) {
     file->finish();
     const Bitmap view =
         RenderEyeView(plan, {&copy.bitmap(), copy.scale()}, job.previewWidth, job.previewHeight,
-                      kPreviewSamples, control.threads, control.stop);
+                      {kPreviewSamples, false}, control.threads, control.stop);
     WritePicture(view, job.preview);
   }
   if (!job.report.empty()) WritePrintReport(plan, job.report);

@@ -58,6 +58,9 @@ PrintMesh::PrintMesh(const PrintPlan& plan, double tolerance, int threads,
   }
   const int most = static_cast<int>(std::min<std::int64_t>(
       kMaxVertices, std::max<std::int64_t>(300000, std::int64_t{plan.width} * plan.height)));
+  // The first grid's cells along the picture's longer side: 192, fewer for small rasters.
+  const int base =
+      std::clamp(static_cast<int>(std::sqrt(double(plan.width) * plan.height) / 6.0), 48, 192);
   int columns = 0;
   int rows = 0;
   double columnEnd = 0.0;
@@ -73,14 +76,14 @@ PrintMesh::PrintMesh(const PrintPlan& plan, double tolerance, int threads,
     for (const double x : {0.0, pw}) {
       for (const double y : {0.0, ph}) outer = std::max(outer, Distance(x, y, apexX_, apexY_));
     }
-    columns = 512;
-    rows = 97;
+    columns = 8 * base / 3;
+    rows = base / 2 + 1;
     columnEnd = 2.0 * std::numbers::pi;
     rowStart = innerRadius_;
     rowEnd = outer;
   } else {
-    columns = pw >= ph ? 193 : std::max(9, static_cast<int>(std::lround(192.0 * pw / ph)) + 1);
-    rows = pw >= ph ? std::max(9, static_cast<int>(std::lround(192.0 * ph / pw)) + 1) : 193;
+    columns = pw >= ph ? base + 1 : std::max(9, static_cast<int>(std::lround(base * pw / ph)) + 1);
+    rows = pw >= ph ? std::max(9, static_cast<int>(std::lround(base * ph / pw)) + 1) : base + 1;
     columnEnd = pw;
     rowStart = 0.0;
     rowEnd = ph;

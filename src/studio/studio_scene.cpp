@@ -5,7 +5,6 @@
 
 #include "geometry/camera.h"
 #include "geometry/fp_fault.h"
-#include "geometry/mirrors.h"
 
 namespace lustrowidy {
 namespace {
@@ -102,28 +101,38 @@ StudioGeometry GeometryFromTexts(const SceneTexts& texts, const MirrorShape& mir
   return geometry;
 }
 
+Vector3 EyeRayDirection(const StudioGeometry& geometry, double x, double y) {
+  return CameraToWorld(BasisOf(geometry.scene), Normalized(MakeVector(x, y, kPictureDepth)));
+}
+
+MirrorHit MirrorHitOf(const StudioGeometry& geometry, Vector3 direction) {
+  const SceneParameters& scene = geometry.scene;
+  const Vector3 eye = scene.cameraOrigin;
+  MirrorHit hit;
+  switch (scene.mirrorKind) {
+    case mkCylinder:
+      hit = CylinderHit(CylinderOf(scene), eye, direction);
+      break;
+    case mkConeA:
+    case mkConeV:
+      hit = ConeHit(ConeOf(scene), eye, direction);
+      break;
+    default:
+      hit = SphereHit(SphereOf(scene), eye, direction);
+      break;
+  }
+  if (hit.found && !(hit.point.y >= geometry.bottomY && hit.point.y <= geometry.topY)) {
+    hit.found = false;  // the ray passes by the real mirror
+  }
+  return hit;
+}
+
 PlaneLanding TraceEyeRay(const StudioGeometry& geometry, double x, double y) {
   const SceneParameters& scene = geometry.scene;
   try {
-    const Vector3 direction =
-        CameraToWorld(BasisOf(scene), Normalized(MakeVector(x, y, kPictureDepth)));
     const Vector3 eye = scene.cameraOrigin;
-    MirrorHit hit;
-    switch (scene.mirrorKind) {
-      case mkCylinder:
-        hit = CylinderHit(CylinderOf(scene), eye, direction);
-        break;
-      case mkConeA:
-      case mkConeV:
-        hit = ConeHit(ConeOf(scene), eye, direction);
-        break;
-      default:
-        hit = SphereHit(SphereOf(scene), eye, direction);
-        break;
-    }
-    if (!hit.found || !(hit.point.y >= geometry.bottomY && hit.point.y <= geometry.topY)) {
-      return {};
-    }
+    const MirrorHit hit = MirrorHitOf(geometry, EyeRayDirection(geometry, x, y));
+    if (!hit.found) return {};
     const Vector3 reflected = Reflected(eye, hit.point, hit.normal);
     const TraceResult landing =
         MapToPlane(scene.planePoint, scene.planeNormal, hit.point, reflected);

@@ -3,6 +3,7 @@
 // mirror reflects. The eye's rays are traced through the geometry's own checked tracers.
 #pragma once
 
+#include "geometry/mirrors.h"
 #include "geometry/vector3.h"
 #include "scene/read_scene.h"
 #include "scene/scene_parameters.h"
@@ -32,6 +33,13 @@ StudioGeometry GeometryFromTexts(const SceneTexts& texts, const MirrorShape& mir
 
 // The heights between which the real mirror reflects.
 void MirrorHeights(const MirrorShape& mirror, double& bottomY, double& topY);
+
+// The world direction of the eye's ray along the camera-space vector (x, y, 3).
+Vector3 EyeRayDirection(const StudioGeometry& geometry, double x, double y);
+
+// Where a ray from the eye meets the real mirror: the classic shape's hit, found only between
+// the mirror's heights.
+MirrorHit MirrorHitOf(const StudioGeometry& geometry, Vector3 direction);
 
 // Where the eye's ray along the camera-space vector (x, y, 3) lands on the plane after the
 // mirror, in plane coordinates (u, v); valid only when the ray meets the real mirror (between

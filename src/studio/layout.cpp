@@ -165,6 +165,8 @@ struct Extent {
   double halfWidth = 0.0;
   double top = -kInfinity;
   double bottom = kInfinity;
+  double shownWidth = 0.0;  // the valid rays' extent itself, before any margin
+  double shownHeight = 0.0;
 };
 
 template <typename Keep>
@@ -223,6 +225,8 @@ Extent ScanMirror(const MirrorShape& mirror, const StudioGeometry& geometry) {
   const double pad = 0.05 * std::max(2.0 * halfWidth, top - bottom);
   const RayGrid grid = ScanGrid(geometry, halfWidth + pad, top + pad, bottom - pad, 65);
   Extent extent = ValidExtent(grid, [](const PlaneLanding& ray) { return ray.valid; });
+  extent.shownWidth = 2.0 * extent.halfWidth;
+  extent.shownHeight = extent.top - extent.bottom;
   // One coarse step around what was found, so the fine grid holds the region's edges.
   extent.halfWidth = std::min(extent.halfWidth + grid.dx, grid.halfWidth);
   extent.top = std::min(extent.top + grid.dy, grid.top);
@@ -266,13 +270,54 @@ bool FrameFits(const StudioGeometry& geometry, const CameraRect& frame, const Ro
       if (!trace(x, y)) return false;
     }
   }
-  for (int k = 0; k <= kEdge; ++k) {
-    const double s = static_cast<double>(k) / kEdge;
-    const double x = frame.left + frame.width * s;
-    const double y = frame.top - frame.height * s;
-    if (!trace(x, frame.top) || !trace(x, frame.top - frame.height) || !trace(frame.left, y) ||
-        !trace(frame.left + frame.width, y)) {
-      return false;
+  // The edges, refined where their reflection moves fast (towards a mirror's silhouette) until
+  // neighbouring rays land within a millimetre: the anamorphosis's outline, which holds its
+  // extremes.
+  constexpr double kOutlineStepMm = 1.0;
+  constexpr int kDeepest = 10;
+  const double corners[5][2] = {{frame.left, frame.top},
+                                {frame.left + frame.width, frame.top},
+                                {frame.left + frame.width, frame.top - frame.height},
+                                {frame.left, frame.top - frame.height},
+                                {frame.left, frame.top}};
+  struct Piece {
+    double t0, t1;
+    PlaneLanding start, end;
+    int depth;
+  };
+  std::vector<Piece> pieces;
+  for (int side = 0; side < 4; ++side) {
+    const double* from = corners[side];
+    const double* to = corners[side + 1];
+    const auto land = [&](double t) {
+      return TraceNear(geometry, from[0] + (to[0] - from[0]) * t, from[1] + (to[1] - from[1]) * t,
+                       frame.width / kEdge);
+    };
+    PlaneLanding previous = land(0.0);
+    if (!previous.valid) return false;
+    bounds.add(previous.u, previous.v);
+    for (int k = 1; k <= kEdge; ++k) {
+      const double t0 = static_cast<double>(k - 1) / kEdge;
+      const double t1 = static_cast<double>(k) / kEdge;
+      const PlaneLanding end = land(t1);
+      if (!end.valid) return false;
+      bounds.add(end.u, end.v);
+      pieces.push_back({t0, t1, previous, end, 0});
+      while (!pieces.empty()) {
+        const Piece piece = pieces.back();
+        pieces.pop_back();
+        if (piece.depth == kDeepest || std::hypot(piece.end.u - piece.start.u,
+                                                  piece.end.v - piece.start.v) <= kOutlineStepMm) {
+          continue;
+        }
+        const double middle = (piece.t0 + piece.t1) / 2.0;
+        const PlaneLanding between = land(middle);
+        if (!between.valid) return false;
+        bounds.add(between.u, between.v);
+        pieces.push_back({middle, piece.t1, between, piece.end, piece.depth + 1});
+        pieces.push_back({piece.t0, middle, piece.start, between, piece.depth + 1});
+      }
+      previous = end;
     }
   }
   if (ring.inside(frame)) Include(bounds, ring.bounds);
@@ -469,6 +514,7 @@ CameraRect CoveringFrame(const StudioGeometry& geometry, const Extent& region, d
 struct Candidate {
   bool found = false;
   PrintLayout layout;
+  double regionWidthMm = 0.0;  // how wide the part of the mirror that reflects the sheet shows
 };
 
 Candidate LayoutOnSheet(const PrintSetup& setup, double aspect, Orientation orientation) {
@@ -507,6 +553,10 @@ Candidate LayoutOnSheet(const PrintSetup& setup, double aspect, Orientation orie
   StudioGeometry geometry = MakeGeometry(setup.mirror, layout.eye, layout.target);
   Extent region = ScanMirror(setup.mirror, geometry);
   if (!region.any) NothingInView();
+  const Vector3 sightLine = Difference(layout.target, layout.eye);
+  // The widest picture the region's extent could hold, were all of it usable.
+  candidate.regionWidthMm = std::min(region.shownWidth, region.shownHeight * aspect) / 3.0 *
+                            std::sqrt(Dot(sightLine, sightLine));
 
   // Look at the middle of what the mirror shows of the sheet, then at the middle of the frame,
   // so that the picture sits in the middle of the eye's view. An eye straight above the axis
@@ -547,25 +597,29 @@ PrintLayout LayoutPrint(const PrintSetup& setup, double pictureAspect) {
     throw StudioError("The picture has no pixels");
   }
   Candidate best;
+  double regionWidthMm = 0.0;
   for (const Orientation orientation : {Orientation::Portrait, Orientation::Landscape}) {
     if (setup.sheet.orientation != Orientation::Auto && setup.sheet.orientation != orientation) {
       continue;
     }
     Candidate candidate = LayoutOnSheet(setup, pictureAspect, orientation);
+    regionWidthMm = std::max(regionWidthMm, candidate.regionWidthMm);
     if (candidate.found &&
         (!best.found || candidate.layout.pictureWidthMm > best.layout.pictureWidthMm * 1.0001)) {
       best = candidate;
     }
   }
+  // A picture a tenth of the mirror wide (and at least 2 mm) is the least worth printing.
+  const double least = std::max(2.0, 0.1 * setup.mirror.diameterMm);
+  const auto tooLittle = [](double widthMm) {
+    return StudioError(
+        "From this eye position the mirror shows too little of the sheet: the "
+        "picture would be at most " +
+        MmText(widthMm) + " mm wide in it; raise --eye-height or change --eye-distance");
+  };
   if (best.found) {
-    // A picture a tenth of the mirror wide (and at least 2 mm) is the least worth printing.
-    const double least = std::max(2.0, 0.1 * setup.mirror.diameterMm);
     if (!setup.pictureWidthMm && best.layout.pictureWidthMm < least) {
-      throw StudioError(
-          "From this eye position the mirror shows too little of the sheet: the "
-          "picture would be only " +
-          MmText(best.layout.pictureWidthMm) +
-          " mm wide in it; raise --eye-height or change --eye-distance");
+      throw tooLittle(best.layout.pictureWidthMm);
     }
     return best.layout;
   }
@@ -579,6 +633,7 @@ PrintLayout LayoutPrint(const PrintSetup& setup, double pictureAspect) {
                       " mm wide in the mirror does not fit this sheet: choose a smaller "
                       "--picture-width, a larger --paper, or leave --picture-width out");
   }
+  if (regionWidthMm < least) throw tooLittle(regionWidthMm);
   throw StudioError(
       "No picture fits: what the mirror shows of the sheet does not fit on the printable area; "
       "choose a larger --paper, a smaller --margin, or another eye position");

@@ -89,12 +89,15 @@ PrintPlan ResolvePlan(const PrintSetup& setup, const PrintLayout& layout, double
 
   const double s2 = scene.cameraScale;
   const CameraRect& frame = layout.picture;
+  // The frame rounded inwards to whole view pixels: the picture then shows inside the frame
+  // the layout checked, so its anamorphosis lies inside the one checked.
   const double left = static_cast<double>(plan.width / 2) + s2 * frame.left;
   const double top = plan.height * 0.5 - s2 * frame.top;
-  plan.pictureRect.x = static_cast<int>(std::lround(left));
-  plan.pictureRect.y = static_cast<int>(std::lround(top));
-  plan.pictureRect.width = std::max(1, static_cast<int>(std::lround(s2 * frame.width)));
-  plan.pictureRect.height = std::max(1, static_cast<int>(std::lround(s2 * frame.height)));
+  const int x0 = static_cast<int>(std::ceil(left - 1e-9));
+  const int y0 = static_cast<int>(std::ceil(top - 1e-9));
+  const int x1 = static_cast<int>(std::floor(left + s2 * frame.width + 1e-9));
+  const int y1 = static_cast<int>(std::floor(top + s2 * frame.height + 1e-9));
+  plan.pictureRect = {x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0)};
   return plan;
 }
 

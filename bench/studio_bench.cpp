@@ -5,6 +5,7 @@
 
 #include "bench/test_picture.h"
 #include "studio/live_studio.h"
+#include "studio/print_mesh.h"
 #include "studio/print_plan.h"
 #include "studio/print_renderer.h"
 
@@ -54,6 +55,44 @@ void BM_PrintA4(benchmark::State& state) {
   state.SetLabel(StudioMirrorName(kind));
 }
 
+// One exact ray from the eye through the mirror onto the sheet, over the picture's rectangle:
+// what an inverse mapping per print pixel would pay several times per pixel, and the mesh pays
+// once per vertex.
+void BM_TraceEyeRay(benchmark::State& state) {
+  const auto kind = static_cast<StudioMirror>(state.range(0));
+  const PrintPlan plan = PlanPrint(DefaultSetup(kind), 4000, 3000);
+  const PixelRect& rect = plan.pictureRect;
+  std::int64_t k = 0;
+  for (auto _ : state) {
+    const double column = rect.x + (k % 997) * rect.width / 997.0;
+    const double row = rect.y + (k / 997 % 991) * rect.height / 991.0;
+    double x = 0.0;
+    double y = 0.0;
+    ViewToCamera(plan, column, row, x, y);
+    benchmark::DoNotOptimize(TraceEyeRay(plan.geometry, x, y));
+    ++k;
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.SetLabel(StudioMirrorName(kind));
+}
+
+// The mesh alone for the A4 print: its vertices and their error.
+void BM_MeshA4(benchmark::State& state) {
+  const auto kind = static_cast<StudioMirror>(state.range(0));
+  const PrintPlan plan = PlanPrint(DefaultSetup(kind), 4000, 3000);
+  double vertices = 0.0;
+  double error = 0.0;
+  for (auto _ : state) {
+    const PrintMesh mesh(plan, 0.05, 0, {});
+    vertices = double(mesh.columns()) * mesh.rows();
+    error = mesh.measuredError();
+  }
+  state.counters["vertices"] = vertices;
+  state.counters["error_px"] = error;
+  state.counters["raster_px_per_vertex"] = double(plan.width) * plan.height / vertices;
+  state.SetLabel(StudioMirrorName(kind));
+}
+
 void EveryMirror(benchmark::internal::Benchmark* benchmark) {
   for (int kind = 0; kind < 4; ++kind) benchmark->Arg(kind);
   benchmark->ArgName("mirror")->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -62,6 +101,8 @@ void EveryMirror(benchmark::internal::Benchmark* benchmark) {
 BENCHMARK(BM_StudioPanes)->Apply(EveryMirror);
 BENCHMARK(BM_Layout)->Apply(EveryMirror);
 BENCHMARK(BM_PrintA4)->Apply(EveryMirror);
+BENCHMARK(BM_MeshA4)->Apply(EveryMirror);
+BENCHMARK(BM_TraceEyeRay)->DenseRange(0, 3)->ArgName("mirror");
 
 }  // namespace
 }  // namespace lustrowidy

@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
 # Measures the speed targets of the transform pass, gap filling and the whole batch process on
-# the 4000 x 3000 benchmark scene, and prints each target against its figure (medians of 5).
-# Usage: scripts/bench.sh [RUNS]   (default 5). Take final figures on a quiet machine.
+# the 4000 x 3000 benchmark scene, then those of the print studio (an A4 print against
+# ImageMagick's polar distortion, an A0 print's cost per megapixel and its memory, the live
+# studio's panes), and prints each target against its figure (medians of RUNS).
+# Usage: scripts/bench.sh [RUNS] [all|classic|studio]   (defaults 5 and all). Take final figures
+# on a quiet machine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-5}
+part=${2:-all}
 
 scripts/install-deps.sh bench
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build --target transform_bench lustrowidy-cli
+cmake --build build --target transform_bench studio_bench lustrowidy-cli
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -21,43 +25,14 @@ echo "== Machine: $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg),
 # The benchmark scene's source: noise, detail everywhere.
 "$convert" -seed 1 -size 4000x3000 xc: +noise Random -type TrueColor BMP3:"$work/in.bmp"
 
-scene=(--camera "0, 4, -4, 0, 0, 0, 1500" --plane "0, 0, 0, 0, -1, 0, 150"
-       --sphere "0, 0, 0, 2" --cylinder "0, 0, 0, 2" --cone "0, 4, 0, 1")
-lustrowidy=(build/bin/lustrowidy-cli "${scene[@]}" open-a1 "$work/in.bmp" forward fill save-b2 "$work/out.bmp")
-imagemagick=("$convert" "$work/in.bmp" -flip -virtual-pixel White -filter point -interpolate Nearest
-             -distort Polar "1500,375,2000,1500,-135,135" -type TrueColor "BMP3:$work/convert.bmp")
-
 calc() { awk "BEGIN {print ($1)}"; }
 median() { sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 seconds() { local start end; start=$(date +%s.%N); "$@" >/dev/null 2>&1; end=$(date +%s.%N); calc "$end - $start"; }
-
-# Each run writes a new file, as a job usually does: both tools' outputs are removed before
-# their runs. Replacing a file costs us more (the new content is synced to the disk before it
-# replaces the old), so those runs are timed as well and shown for information.
-echo "== Whole processes, $runs runs each, alternating"
-: >"$work/ours" ; : >"$work/theirs" ; : >"$work/replacing" ; : >"$work/rss"
-for ((k = 0; k < runs; ++k)); do
-  rm -f "$work/out.bmp" "$work/convert.bmp"
-  seconds "${lustrowidy[@]}" >>"$work/ours"
-  seconds "${imagemagick[@]}" >>"$work/theirs"
-  seconds "${lustrowidy[@]}" >>"$work/replacing"
-  rm -f "$work/out.bmp"
-  /usr/bin/time -f %M -o "$work/rss.one" "${lustrowidy[@]}" >/dev/null 2>&1
-  cat "$work/rss.one" >>"$work/rss"
-done
-ours=$(median <"$work/ours")
-theirs=$(median <"$work/theirs")
-replacing=$(median <"$work/replacing")
-rss_mb=$(calc "$(median <"$work/rss") / 1024")
-
-echo "== Google Benchmark, $runs repetitions"
-build/bin/transform_bench --benchmark_repetitions="$runs" --benchmark_report_aggregates_only=true \
-  --benchmark_min_time=0.5 >"$work/bench.txt" 2>/dev/null
-# The median row of a benchmark: its rate in megapixels per second, or its time in ms.
+# The median row of a Google Benchmark: its rate in megapixels per second, or its time in ms.
 rate() { awk -v name="$1_median" '$1 == name {for (i = 1; i <= NF; ++i) if ($i ~ /^items_per_second=/) {
   v = substr($i, 18); u = substr(v, length(v) - 2); n = v + 0;
-  if (u == "k/s") n /= 1000; else if (u == "G/s") n *= 1000; else if (u != "M/s") n /= 1e6; print n}}' "$work/bench.txt"; }
-millis() { awk -v name="$1_median" '$1 == name {print $2}' "$work/bench.txt"; }
+  if (u == "k/s") n /= 1000; else if (u == "G/s") n *= 1000; else if (u != "M/s") n /= 1e6; print n}}' "$2"; }
+millis() { awk -v name="$1_median" '$1 == name {print $2}' "$2"; }
 
 failed=0
 row() {  # name, figure, comparison (ge|le), target, unit
@@ -68,25 +43,127 @@ row() {  # name, figure, comparison (ge|le), target, unit
   printf "%-44s %10.2f %-6s target %s %-8s %s\n" "$1" "$2" "$5" "$sign" "$4" "$verdict"
 }
 
-echo
-echo "== Targets (medians of $runs)"
-names=("2:sphere" "4:cylinder" "1:cone V" "3:cone A")
-for entry in "${names[@]}"; do
-  radio=${entry%%:*}; name=${entry#*:}
-  row "Forward pass, $name" "$(rate "BM_Forward/radio:$radio/real_time")" ge 100 Mpx/s
-done
-for entry in "${names[@]}"; do
-  radio=${entry%%:*}; name=${entry#*:}
-  row "Check view, $name" "$(rate "BM_CheckView/radio:$radio/real_time")" ge 100 Mpx/s
-done
-for entry in "${names[@]}"; do
-  radio=${entry%%:*}; name=${entry#*:}
-  row "Gap filling of the forward B1, $name" "$(rate "BM_Fill/radio:$radio/real_time")" ge 100 Mpx/s
-done
-row "Gap filling of an all-white B1" "$(millis BM_FillAllWhite/real_time)" le 250 ms
-printf "%-44s %10.3f s      ImageMagick %.3f s\n" "Whole process (open, forward, fill, save)" "$ours" "$theirs"
-row "  lustrowidy-cli / convert" "$(calc "$ours / $theirs")" le 0.15 ratio
-printf "%-44s %10.3f s      (%.2f x ImageMagick; no target)\n" "  the same, replacing its output" \
-  "$replacing" "$(calc "$replacing / $theirs")"
-row "Peak resident size of lustrowidy-cli" "$rss_mb" le 200 MB
+classic() {
+  local scene=(--camera "0, 4, -4, 0, 0, 0, 1500" --plane "0, 0, 0, 0, -1, 0, 150"
+               --sphere "0, 0, 0, 2" --cylinder "0, 0, 0, 2" --cone "0, 4, 0, 1")
+  local lustrowidy=(build/bin/lustrowidy-cli "${scene[@]}" open-a1 "$work/in.bmp" forward fill save-b2 "$work/out.bmp")
+  local imagemagick=("$convert" "$work/in.bmp" -flip -virtual-pixel White -filter point -interpolate Nearest
+                     -distort Polar "1500,375,2000,1500,-135,135" -type TrueColor "BMP3:$work/convert.bmp")
+
+  # Each run writes a new file, as a job usually does: both tools' outputs are removed before
+  # their runs. Replacing a file costs us more (the new content is synced to the disk before it
+  # replaces the old), so those runs are timed as well and shown for information.
+  echo "== Whole processes, $runs runs each, alternating"
+  : >"$work/ours" ; : >"$work/theirs" ; : >"$work/replacing" ; : >"$work/rss"
+  for ((k = 0; k < runs; ++k)); do
+    rm -f "$work/out.bmp" "$work/convert.bmp"
+    seconds "${lustrowidy[@]}" >>"$work/ours"
+    seconds "${imagemagick[@]}" >>"$work/theirs"
+    seconds "${lustrowidy[@]}" >>"$work/replacing"
+    rm -f "$work/out.bmp"
+    /usr/bin/time -f %M -o "$work/rss.one" "${lustrowidy[@]}" >/dev/null 2>&1
+    cat "$work/rss.one" >>"$work/rss"
+  done
+  local ours theirs replacing rss_mb
+  ours=$(median <"$work/ours")
+  theirs=$(median <"$work/theirs")
+  replacing=$(median <"$work/replacing")
+  rss_mb=$(calc "$(median <"$work/rss") / 1024")
+
+  echo "== Google Benchmark, $runs repetitions"
+  local bench="$work/bench.txt"
+  build/bin/transform_bench --benchmark_repetitions="$runs" --benchmark_report_aggregates_only=true \
+    --benchmark_min_time=0.5 >"$bench" 2>/dev/null
+
+  echo
+  echo "== Targets (medians of $runs)"
+  local names=("2:sphere" "4:cylinder" "1:cone V" "3:cone A") entry radio name
+  for entry in "${names[@]}"; do
+    radio=${entry%%:*}; name=${entry#*:}
+    row "Forward pass, $name" "$(rate "BM_Forward/radio:$radio/real_time" "$bench")" ge 100 Mpx/s
+  done
+  for entry in "${names[@]}"; do
+    radio=${entry%%:*}; name=${entry#*:}
+    row "Check view, $name" "$(rate "BM_CheckView/radio:$radio/real_time" "$bench")" ge 100 Mpx/s
+  done
+  for entry in "${names[@]}"; do
+    radio=${entry%%:*}; name=${entry#*:}
+    row "Gap filling of the forward B1, $name" "$(rate "BM_Fill/radio:$radio/real_time" "$bench")" ge 100 Mpx/s
+  done
+  row "Gap filling of an all-white B1" "$(millis BM_FillAllWhite/real_time "$bench")" le 250 ms
+  printf "%-44s %10.3f s      ImageMagick %.3f s\n" "Whole process (open, forward, fill, save)" "$ours" "$theirs"
+  row "  lustrowidy-cli / convert" "$(calc "$ours / $theirs")" le 0.15 ratio
+  printf "%-44s %10.3f s      (%.2f x ImageMagick; no target)\n" "  the same, replacing its output" \
+    "$replacing" "$(calc "$replacing / $theirs")"
+  row "Peak resident size of lustrowidy-cli" "$rss_mb" le 200 MB
+}
+
+# The print's size in pixels, from lustrowidy-cli print's summary line.
+print_size() { sed -n 's/.* \([0-9]*\) x \([0-9]*\) pixels;.*/\1 \2/p'; }
+
+studio() {
+  echo
+  echo "== Print studio, $runs runs each, alternating (medians)"
+  # The noise picture in the format prints are written in: PNG where the picture writers have
+  # it, else BMP (the table says which).
+  local ext=bmp
+  if build/bin/lustrowidy-cli print --help | grep -q '\.png'; then ext=png; fi
+  "$convert" "$work/in.bmp" -depth 8 -type TrueColor "$work/in.$ext"
+  local mirror width height ours theirs a4_cylinder=0
+  for mirror in sphere cylinder cone-a cone-v; do
+    : >"$work/studio.ours" ; : >"$work/studio.theirs"
+    read -r width height < <(build/bin/lustrowidy-cli print --mirror "$mirror" "$work/in.$ext" \
+                               "$work/print.$ext" | print_size)
+    for ((k = 0; k < runs; ++k)); do
+      rm -f "$work/print.$ext" "$work/polar.png"
+      seconds build/bin/lustrowidy-cli print --mirror "$mirror" "$work/in.$ext" "$work/print.$ext" \
+        >>"$work/studio.ours"
+      # ImageMagick's polar distortion with its default (EWA) resampling, to a PNG of the
+      # print's size.
+      seconds "$convert" "$work/in.$ext" -set option:distort:viewport "${width}x${height}+0+0" \
+        -virtual-pixel White \
+        -distort Polar "$((height / 2)),$((height / 8)),$((width / 2)),$((height / 2)),-135,135" \
+        -depth 8 -type TrueColor "PNG24:$work/polar.png" >>"$work/studio.theirs"
+    done
+    ours=$(median <"$work/studio.ours")
+    theirs=$(median <"$work/studio.theirs")
+    printf "%-44s %10.3f s      ImageMagick %.3f s\n" "A4 300 dpi $mirror, whole process (.$ext)" \
+      "$ours" "$theirs"
+    row "  lustrowidy-cli print / convert" "$(calc "$ours / $theirs")" le 0.3 ratio
+    if [ "$mirror" = cylinder ]; then a4_cylinder=$(calc "$ours / ($width * $height / 1e6)"); fi
+  done
+
+  # A0 at 600 dpi: the A4 cylinder scene four times as large, so that the anamorphosis covers
+  # the sheet alike; TIFF where the picture writers have it.
+  local big=bmp
+  if build/bin/lustrowidy-cli print --help | grep -q '\.tif'; then big=tif; fi
+  local a0=(build/bin/lustrowidy-cli print --paper A0 --dpi 600 --diameter 200 --height 400
+            --eye-distance 1600 --eye-height 1200 "$work/in.$ext" "$work/a0.$big")
+  read -r width height < <("${a0[@]}" | print_size)
+  rm -f "$work/a0.$big"
+  /usr/bin/time -f "%e %M" -o "$work/a0.time" "${a0[@]}" >/dev/null
+  rm -f "$work/a0.$big"
+  local a0_seconds a0_kb
+  read -r a0_seconds a0_kb <"$work/a0.time"
+  printf "%-44s %10.3f s      (%s x %s pixels, .%s)\n" "A0 600 dpi cylinder x 4, whole process" \
+    "$a0_seconds" "$width" "$height" "$big"
+  row "  time per megapixel / A4's" "$(calc "$a0_seconds / ($width * $height / 1e6) / $a4_cylinder")" le 1.5 ratio
+  row "  peak resident size" "$(calc "$a0_kb / 1024")" le 1024 MB
+
+  build/bin/studio_bench --benchmark_filter=BM_StudioPanes --benchmark_repetitions="$((runs > 1 ? runs : 2))" \
+    --benchmark_report_aggregates_only=true >"$work/studio_bench.txt" 2>/dev/null
+  local kind
+  for kind in 0:sphere 1:cylinder 2:cone-a 3:cone-v; do
+    printf "%-44s %10.1f ms     (both 800 x 600 after a one-value change; aim 50 ms)\n" \
+      "Live studio panes, ${kind#*:}" \
+      "$(millis "BM_StudioPanes/mirror:${kind%%:*}/real_time" "$work/studio_bench.txt")"
+  done
+}
+
+case "$part" in
+  all) classic; studio ;;
+  classic) classic ;;
+  studio) studio ;;
+  *) echo "usage: $0 [RUNS] [all|classic|studio]" >&2; exit 2 ;;
+esac
 exit $failed

@@ -122,17 +122,17 @@ void RasterizeTriangle(const MeshTriangle& triangle, const PictureSampler& pictu
   const double jacobian = jxx * jyy - jxy * jyx;  // picture area per raster area
   const Singular stretch = SingularOf(jxx, jxy, jyx, jyy);
 
-  constexpr double kPictureSpacing = 0.7;
+  constexpr double kPictureSpacing = 1.0;
   constexpr double kRasterSpacing = 0.35;
   const int rowFirst = band.firstRow();
   const int rowEnd = std::min(band.firstRow() + band.rows(), limits.drawRows);  // exclusive
-  // Whether the triangle lies inside the picture with a pixel to spare (no bounds test and no
-  // clamped taps per sample) and inside the band's raster (no clipping per sample).
+  // Whether the triangle lies inside the picture with a pixel to spare, two at the right (no
+  // bounds test, no clamped taps and room for reading a pixel more per sample).
   const float pxMin = std::min({a.pictureX, b.pictureX, c.pictureX});
   const float pxMax = std::max({a.pictureX, b.pictureX, c.pictureX});
   const float pyMin = std::min({a.pictureY, b.pictureY, c.pictureY});
   const float pyMax = std::max({a.pictureY, b.pictureY, c.pictureY});
-  const bool inside = pxMin >= 1.0f && pyMin >= 1.0f && pxMax <= limits.pictureWidth - 1.0f &&
+  const bool inside = pxMin >= 1.0f && pyMin >= 1.0f && pxMax <= limits.pictureWidth - 2.0f &&
                       pyMax <= limits.pictureHeight - 1.0f;
   int level = 0;  // the squeezed case below may read a halved level
   float weight = 0.0f;

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "imaging/bitmap.h"
@@ -50,14 +51,19 @@ class PictureSampler {
 
 #if defined(__SSE2__)
   // sampleInside as four lanes, blue, green, red and 0: the same operations in the same order,
-  // four channels at a time.
+  // four channels at a time. Reads the two bytes after each pair of taps too, so the point must
+  // lie two pixels inside the picture's right edge.
   __m128 sampleInsideLanes(double x, double y) const noexcept {
     Taps taps;
     tapsInside(x, y, taps);
-    const __m128 top = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(taps.w00), Lanes(taps.top)),
-                                  _mm_mul_ps(_mm_set1_ps(taps.w10), Lanes(taps.top + 3)));
-    const __m128 left = _mm_add_ps(top, _mm_mul_ps(_mm_set1_ps(taps.w01), Lanes(taps.bottom)));
-    return _mm_add_ps(left, _mm_mul_ps(_mm_set1_ps(taps.w11), Lanes(taps.bottom + 3)));
+    __m128 left = _mm_setzero_ps();
+    __m128 right = _mm_setzero_ps();
+    PairLanes(taps.top, left, right);
+    const __m128 top = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(taps.w00), left),
+                                  _mm_mul_ps(_mm_set1_ps(taps.w10), right));
+    PairLanes(taps.bottom, left, right);
+    const __m128 upper = _mm_add_ps(top, _mm_mul_ps(_mm_set1_ps(taps.w01), left));
+    return _mm_add_ps(upper, _mm_mul_ps(_mm_set1_ps(taps.w11), right));
   }
 #endif
 
@@ -85,12 +91,16 @@ class PictureSampler {
     taps.w11 = tx * ty;
   }
 #if defined(__SSE2__)
-  // One pixel's three bytes as lanes blue, green, red, 0.
-  static __m128 Lanes(const std::uint8_t* pixel) noexcept {
-    const int bytes = pixel[0] | pixel[1] << 8 | pixel[2] << 16;
+  // Two neighbouring pixels (eight bytes read, six used) as lanes blue, green, red, 0 each.
+  static void PairLanes(const std::uint8_t* pixels, __m128& left, __m128& right) noexcept {
+    std::uint64_t bytes = 0;
+    std::memcpy(&bytes, pixels, sizeof bytes);
+    bytes &= 0xFFFFFFFFFFFFull;  // the six bytes of the two pixels
     const __m128i zero = _mm_setzero_si128();
-    const __m128i words = _mm_unpacklo_epi8(_mm_cvtsi32_si128(bytes), zero);
-    return _mm_cvtepi32_ps(_mm_unpacklo_epi16(words, zero));
+    const __m128i words = _mm_unpacklo_epi8(_mm_cvtsi64_si128(static_cast<long long>(bytes)), zero);
+    const __m128i third = _mm_set_epi32(0, -1, -1, -1);  // lanes 0 to 2 of each pixel
+    left = _mm_cvtepi32_ps(_mm_and_si128(_mm_unpacklo_epi16(words, zero), third));
+    right = _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_srli_si128(words, 6), zero));
   }
 #endif
 

@@ -4,8 +4,11 @@
 set -euo pipefail
 
 purpose=${1:-build}
-packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev
-          qt6-base-dev fonts-liberation2 fonts-dejavu-core)
+# The picture formats: libspng (PNG), libjpeg-turbo (JPEG), libtiff, libwebp, Little CMS (colour
+# profiles), found through pkg-config.
+packages=(cmake ninja-build g++ pkgconf libgtest-dev libgmock-dev libbenchmark-dev
+          qt6-base-dev fonts-liberation2 fonts-dejavu-core
+          libspng-dev libjpeg62-turbo-dev libtiff-dev libwebp-dev liblcms2-dev)
 case "$purpose" in
   test)  packages+=(clang libclang-rt-14-dev xvfb xauth x11-utils locales) ;;
   bench) packages+=(imagemagick hyperfine) ;;

@@ -112,6 +112,7 @@ struct Layout {
   std::uint64_t dataOffset = 0;
   std::array<Bgr, 256> palette{};        // entries past the file's table stay black
   std::array<std::uint32_t, 3> masks{};  // red, green, blue
+  std::optional<Resolution> resolution;  // from the pixels-per-metre fields, when both are set
 };
 
 Layout ReadHeaders(std::span<const std::uint8_t> file, std::int64_t maxPixels) {
@@ -144,6 +145,11 @@ Layout ReadHeaders(std::span<const std::uint8_t> file, std::int64_t maxPixels) {
     layout.bitsPerPixel = U16(header + 14);
     layout.compression = U32(header + 16);
     colorsUsed = U32(header + 32);
+    const std::uint32_t xPerMetre = U32(header + 24), yPerMetre = U32(header + 28);
+    if (xPerMetre != 0 && yPerMetre != 0) {
+      layout.resolution =
+          ResolutionIfValid(DpiFromPixelsPerMetre(xPerMetre), DpiFromPixelsPerMetre(yPerMetre));
+    }
   }
   if (planes != 1) Fail(kBitmapNotValidMessage);
   if (layout.height < 0) {
@@ -350,6 +356,7 @@ Bitmap DecodeBmp(std::span<const std::uint8_t> file, std::int64_t maxPixels) {
   } else {
     DecodeRows(file, layout, out);
   }
+  out.setResolution(layout.resolution);
   return out;
 }
 

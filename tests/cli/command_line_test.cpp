@@ -102,8 +102,8 @@ TEST_F(CommandLineTest, FailingCommandStopsTheRunWithItsMessage) {
     std::string err;  // empty: only the prefix and the full stop are checked
   };
   const Case cases[] = {
-      {{"open-a1", Path("picture.png"), "save-a2", Path("a2.bmp")},
-       "lustrowidy-cli: Unknown picture file extension (.png)\n"},
+      {{"open-a1", Path("picture.gif"), "save-a2", Path("a2.bmp")},
+       "lustrowidy-cli: Unknown picture file extension (.gif)\n"},
       {{"open-b2", Path("missing.bmp"), "save-a2", Path("a2.bmp")}, ""},
       {{"--camera", "1, 1, 1, 1, 1, 1, 120", "forward", "save-a2", Path("a2.bmp")},
        "lustrowidy-cli: Invalid floating point operation.\n"},

@@ -1,0 +1,28 @@
+// JPEG files: the reader and the scanline writer, both over libjpeg-turbo.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "bitmap.h"
+#include "picture_writer.h"
+
+namespace lustrowidy {
+
+// Decodes the first picture of a JPEG file into 24-bit colours: grey, YCbCr, RGB, CMYK and YCCK
+// (Adobe's inverted CMYK included), an embedded ICC profile converted to sRGB, the EXIF
+// orientation applied, the resolution read from JFIF (or EXIF). Throws ImageError: "Out of
+// memory" over maxPixels pixels, before anything is allocated, or when decoding would need more
+// than a gigabyte of libjpeg's working memory; "JPEG file is truncated"; "JPEG image is not
+// valid: <reason>".
+Bitmap DecodeJpeg(std::span<const std::uint8_t> file, std::int64_t maxPixels = kMaxBitmapPixels);
+
+// A baseline JPEG file of quality 95 without chroma subsampling, written scanline by scanline
+// (memory is a few rows whatever the picture's size), with the resolution in its JFIF header.
+std::unique_ptr<PictureWriter> OpenJpegWriter(const std::string& path, int width, int height,
+                                              const std::optional<Resolution>& resolution);
+
+}  // namespace lustrowidy

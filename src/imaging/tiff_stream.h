@@ -1,0 +1,44 @@
+// Inside the imaging library only: libtiff over a file already in memory (for reading) or over
+// the descriptor of a file being replaced (for writing), with its messages caught per file so
+// that nothing is printed and the first error can be shown to the user.
+#pragma once
+
+#include <tiffio.h>
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+namespace lustrowidy::detail {
+
+struct TiffMessages {
+  std::string firstError;  // "<function>: <what went wrong>", as libtiff words it
+};
+
+struct TiffCloser {
+  void operator()(TIFF* tiff) const { TIFFClose(tiff); }
+};
+using TiffHandle = std::unique_ptr<TIFF, TiffCloser>;
+
+// What libtiff reads from: the whole file, mapped so that uncompressed strips are not copied.
+struct TiffMemory {
+  std::span<const std::uint8_t> bytes;
+  std::uint64_t position = 0;
+};
+
+// Opens the file's first directory, libtiff allocating at most maxAllocation bytes at once.
+// Null on failure, with the reason in messages.
+TiffHandle OpenTiffInMemory(TiffMemory& memory, TiffMessages& messages, std::int64_t maxAllocation);
+
+// What libtiff writes to; `error` keeps the error number of the first failed write or seek.
+struct TiffOutput {
+  int fd = -1;
+  int error = 0;
+};
+
+// Starts a TIFF file on output's descriptor (BigTIFF when `big`, for pictures that may pass
+// 4 GiB). Null on failure, with the reason in messages.
+TiffHandle CreateTiff(TiffOutput& output, bool big, TiffMessages& messages);
+
+}  // namespace lustrowidy::detail

@@ -2,14 +2,42 @@
 #include "image_file_dialog.h"
 
 #include <QFileDialog>
+#include <QRegularExpression>
+
+#include "imaging/picture_formats.h"
 
 namespace lustrowidy::app {
+namespace {
+
+// A filter a picture format, from the formats table; the load dialog first offers them all.
+QStringList PictureNameFilters(QtImageFileDialog::Purpose purpose) {
+  QStringList filters, everyPattern;
+  for (const PictureFormat& format : PictureFormats()) {
+    QStringList patterns;
+    for (const char* extension : format.extensions)
+      patterns << "*." + QString::fromLatin1(extension);
+    filters << QString::fromLatin1(format.description) + " (" + patterns.join(' ') + ")";
+    everyPattern << patterns;
+  }
+  if (purpose == QtImageFileDialog::Purpose::Load)
+    filters.prepend("Pictures (" + everyPattern.join(' ') + ")");
+  return filters;
+}
+
+}  // namespace
 
 QtImageFileDialog::QtImageFileDialog(Purpose purpose, QWidget* parent, const QString& objectName)
     : dialog_(new QFileDialog(parent)) {
   dialog_->setObjectName(objectName);
-  dialog_->setNameFilter(QStringLiteral("Windows Bitmap (*.bmp)"));
+  dialog_->setNameFilters(PictureNameFilters(purpose));
   dialog_->setDefaultSuffix(QStringLiteral("bmp"));
+  // A name typed without an extension gets the chosen format's, so it saves in that format.
+  QObject::connect(dialog_, &QFileDialog::filterSelected, dialog_,
+                   [dialog = dialog_.data()](const QString& filter) {
+                     static const QRegularExpression firstExtension(QStringLiteral(R"(\*\.(\w+))"));
+                     const QRegularExpressionMatch match = firstExtension.match(filter);
+                     if (match.hasMatch()) dialog->setDefaultSuffix(match.captured(1));
+                   });
   dialog_->setSizeGripEnabled(true);
   if (purpose == Purpose::Load) {
     dialog_->setWindowTitle(QStringLiteral("Load image"));

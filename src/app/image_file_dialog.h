@@ -19,8 +19,8 @@ class ImageFileDialog {
   virtual QString FileName() const = 0;
 };
 
-// The real dialog: a Windows bitmap file to load (it must exist) or to save (overwriting one
-// that exists only after the user confirms).
+// The real dialog: a picture file to load (it must exist) or to save (overwriting one that
+// exists only after the user confirms), offering the picture formats the program knows.
 class QtImageFileDialog final : public ImageFileDialog {
  public:
   enum class Purpose { Load, Save };

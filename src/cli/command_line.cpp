@@ -5,9 +5,11 @@
 #include <functional>
 #include <optional>
 #include <ostream>
+#include <string>
 #include <string_view>
 
 #include "cli/console_observer.h"
+#include "imaging/picture_formats.h"
 #include "model/document.h"
 #include "model/messages.h"
 
@@ -49,7 +51,8 @@ void PrintUsage(std::ostream& stream) {
          << "  forward          paint A1 onto the plane (B1, B2) and the camera view into A2\n"
          << "  fill             complete B1 into B2, filling the gaps from the nearest pixels\n"
          << "  check-view       render into A2 what the camera sees of B2 in the mirror\n"
-         << "  save-a2 FILE     save A2 as a 24-bit BMP file (also save-b1, save-b2)\n"
+         << "  save-a2 FILE     save A2 in the format of FILE's extension (also save-b1,\n"
+         << "                   save-b2)\n"
          << "\n"
          << "Options (each applies to the commands after it; numbers are comma-separated):\n"
          << "  --sphere TEXT    kx, ky, kz, kr                 (default \"" << initial.sphere
@@ -66,6 +69,15 @@ void PrintUsage(std::ostream& stream) {
          << "  --progress       show a progress bar on standard error\n"
          << "  --help           show this help and exit\n"
          << "  --version        show the version and exit\n"
+         << "\n"
+         << "Picture files, by the extension of their name (in any letter case):\n";
+  for (const PictureFormat& format : PictureFormats()) {
+    std::string line = "  " + std::string(format.name);
+    line.resize(9, ' ');
+    for (const char* extension : format.extensions) line += std::string(" .") + extension;
+    stream << line << "\n";
+  }
+  stream << "A file saved under any other extension, or none, is a 24-bit BMP file.\n"
          << "\n"
          << "File names are used as given. Exit status: 0 done, 1 a command failed (later\n"
          << "commands do not run), 2 the arguments could not be understood.\n"

@@ -62,6 +62,10 @@ TEST_F(CommandLineTest, HelpAndVersionGoToStandardOutput) {
   EXPECT_EQ(help.status, kExitSuccess);
   EXPECT_EQ(help.out.rfind("Usage: lustrowidy-cli [OPTIONS] COMMAND...\n", 0), 0u);
   EXPECT_NE(help.out.find("--mirror KIND"), std::string::npos);
+  EXPECT_NE(help.out.find("  PNG     .png\n  JPEG    .jpg .jpeg\n  TIFF    .tif .tiff\n"
+                          "  WebP    .webp\n"),
+            std::string::npos)
+      << help.out;
   EXPECT_EQ(help.err, "");
 
   const CliRun version = RunCli({"--version"});

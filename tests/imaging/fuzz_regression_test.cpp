@@ -1,13 +1,16 @@
-// Replays the fuzzer's seed corpus and every input that once broke the reader: each must give
-// a bitmap or a reader error, and a bitmap must survive writing and reading back unchanged.
+// Replays the BMP fuzzer's seed corpus and every input that once broke a picture reader: each
+// must give a bitmap or a reader error, and a BMP bitmap must survive writing and reading back
+// unchanged.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "imaging/bmp_codec.h"
 #include "imaging/image_error.h"
+#include "imaging/picture_formats.h"
 
 namespace lustrowidy {
 namespace {
@@ -46,6 +49,26 @@ TEST(FuzzRegressionTest, SeedCorpusDecodesAndRoundTrips) {
 
 TEST(FuzzRegressionTest, EarlierCrashesStayFixed) {
   for (const fs::path& file : FilesIn(LUSTROWIDY_FUZZ_DIR "/regressions")) Replay(file);
+}
+
+// The other readers' findings lie in a folder a format (regressions/png, ...).
+TEST(FuzzRegressionTest, EarlierCrashesOfTheOtherReadersStayFixed) {
+  for (const PictureFormat& format : PictureFormats()) {
+    std::string folder = format.name;
+    for (char& c : folder) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const fs::path path = fs::path(LUSTROWIDY_FUZZ_DIR "/regressions") / folder;
+    if (!fs::is_directory(path)) continue;
+    for (const fs::path& file : FilesIn(path)) {
+      SCOPED_TRACE(file.string());
+      std::ifstream in(file, std::ios::binary);
+      const std::vector<std::uint8_t> bytes(std::istreambuf_iterator<char>(in), {});
+      try {
+        format.decode(bytes, kMaxBitmapPixels);
+      } catch (const ImageError&) {
+        // a clear refusal is a correct answer to a broken file
+      }
+    }
+  }
 }
 
 }  // namespace

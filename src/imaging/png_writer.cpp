@@ -12,8 +12,9 @@
 namespace lustrowidy {
 namespace {
 
-// zlib's level 3 with each row's best filter: a little larger than the default level 6 on
-// photographs, and about twice as fast, which matters for prints of hundreds of megapixels.
+// zlib's level 3 and the Paeth filter on every row: on grainy photographs, files 10 to 20 % larger
+// than zlib's default level with every filter tried (what most programs write), in a third to a
+// fifth of the time, which matters for prints of hundreds of megapixels.
 constexpr int kCompressionLevel = 3;
 
 class PngWriter final : public PictureWriter {
@@ -40,6 +41,7 @@ class PngWriter final : public PictureWriter {
       if (phys.ppu_x != 0 && phys.ppu_y != 0) Check(spng_set_phys(ctx, &phys));
     }
     Check(spng_set_option(ctx, SPNG_IMG_COMPRESSION_LEVEL, kCompressionLevel));
+    Check(spng_set_option(ctx, SPNG_FILTER_CHOICE, SPNG_FILTER_CHOICE_PAETH));
     Check(spng_encode_image(ctx, nullptr, 0, SPNG_FMT_PNG,
                             SPNG_ENCODE_PROGRESSIVE | SPNG_ENCODE_FINALIZE));
   }

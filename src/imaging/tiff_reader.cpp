@@ -19,6 +19,9 @@ using detail::SampleLayout;
 
 constexpr const char* kFormat = "TIFF";
 
+// Larger strips are read row by row, so that a picture stored in one strip needs no second copy.
+constexpr std::uint64_t kMaxStripBytes = std::uint64_t{16} << 20;
+
 [[noreturn]] void Fail(const detail::TiffMessages& messages) {
   detail::FailInvalidPicture(
       kFormat, messages.firstError.empty() ? "unreadable picture data" : messages.firstError);
@@ -156,6 +159,7 @@ std::vector<std::uint8_t> PaletteOf(const ScanlineLayout& layout, detail::RowCon
   return bgr;
 }
 
+// The layouts of ScanlineLayoutOf, a strip or a row at a time.
 void ReadScanlines(TIFF* tiff, const ScanlineLayout& layout, std::span<const std::uint8_t> profile,
                    detail::OrientedRaster& raster, const detail::TiffMessages& messages) {
   const int width = raster.storedWidth();
@@ -171,26 +175,46 @@ void ReadScanlines(TIFF* tiff, const ScanlineLayout& layout, std::span<const std
   std::vector<std::uint8_t> palette;
   if (layout.kind == ScanlineLayout::Kind::Palette) palette = PaletteOf(layout, converter);
 
-  std::vector<std::uint8_t> row(scanline), unpacked, bgr(3 * static_cast<std::size_t>(width));
+  // Whole strips where they are of a reasonable size: libtiff then decompresses each in one call
+  // (with libdeflate, several times faster than zlib's stream); row by row otherwise.
+  const std::uint64_t stripBytes = TIFFStripSize64(tiff);
+  std::uint32_t rowsPerStrip = 1;
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+  const int height = raster.storedHeight();
+  const int band = static_cast<int>(std::clamp<std::uint32_t>(rowsPerStrip, 1, height));
+  const bool byStrips =
+      stripBytes <= kMaxStripBytes && stripBytes >= scanline * static_cast<std::uint64_t>(band);
+  std::vector<std::uint8_t> rows(byStrips ? stripBytes : scanline), unpacked;
+  std::vector<std::uint8_t> bgr(3 * static_cast<std::size_t>(width));
   if (layout.kind == ScanlineLayout::Kind::PackedGrey) unpacked.resize(width);
   const unsigned top = (1u << layout.bits) - 1;
-  for (int y = 0; y < raster.storedHeight(); ++y) {
-    if (TIFFReadScanline(tiff, row.data(), static_cast<std::uint32_t>(y), 0) < 0) Fail(messages);
+  for (int y = 0; y < height; ++y) {
+    const std::uint8_t* row = rows.data();
+    if (!byStrips) {
+      if (TIFFReadScanline(tiff, rows.data(), static_cast<std::uint32_t>(y), 0) < 0) Fail(messages);
+    } else {
+      if (y % band == 0) {
+        const auto strip = static_cast<std::uint32_t>(y / band);
+        const std::uint64_t wanted = scanline * std::min(band, height - y);
+        if (TIFFReadEncodedStrip(tiff, strip, rows.data(), static_cast<tmsize_t>(wanted)) < 0)
+          Fail(messages);
+      }
+      row += (y % band) * scanline;
+    }
     std::uint8_t* direct = raster.directRow(y);
     std::uint8_t* out = direct != nullptr ? direct : bgr.data();
     switch (layout.kind) {
       case ScanlineLayout::Kind::Samples:
-        converter.convert(row.data(), out, width);
+        converter.convert(row, out, width);
         break;
       case ScanlineLayout::Kind::PackedGrey:
         for (int x = 0; x < width; ++x)
-          unpacked[x] =
-              static_cast<std::uint8_t>(PackedSample(row.data(), x, layout.bits) * 255 / top);
+          unpacked[x] = static_cast<std::uint8_t>(PackedSample(row, x, layout.bits) * 255 / top);
         converter.convert(unpacked.data(), out, width);
         break;
       case ScanlineLayout::Kind::Palette:
         for (int x = 0; x < width; ++x) {
-          const std::uint8_t* entry = palette.data() + 3 * PackedSample(row.data(), x, layout.bits);
+          const std::uint8_t* entry = palette.data() + 3 * PackedSample(row, x, layout.bits);
           std::copy(entry, entry + 3, out + 3 * x);
         }
         break;

@@ -1,5 +1,6 @@
-// The TIFF writer over libtiff: rows go to libtiff's scanline writer, which compresses and
-// writes each strip once it is full.
+// The TIFF writer over libtiff: rows are gathered into a strip, which libtiff compresses and
+// writes in one call once it is full (a whole strip at once lets libtiff use libdeflate, several
+// times faster than zlib's row-by-row stream).
 #include <algorithm>
 #include <vector>
 
@@ -22,14 +23,15 @@ class TiffWriter final : public PictureWriter {
  public:
   TiffWriter(const std::string& path, int width, int height,
              const std::optional<Resolution>& resolution)
-      : file_(path), width_(width), height_(height), row_(3 * static_cast<std::size_t>(width)) {
+      : file_(path), width_(width), height_(height) {
     output_.fd = file_.fd();
-    const std::uint64_t rowBytes = row_.size();
+    const std::uint64_t rowBytes = 3 * static_cast<std::uint64_t>(width);
     tiff_ = detail::CreateTiff(output_, rowBytes * height >= kBigTiffBytes, messages_);
     if (tiff_ == nullptr) Fail();
     TIFF* tiff = tiff_.get();
-    const auto rowsPerStrip =
-        static_cast<std::uint32_t>(std::clamp<std::uint64_t>(kStripBytes / rowBytes, 1, height));
+    rowsPerStrip_ = static_cast<int>(std::clamp<std::uint64_t>(kStripBytes / rowBytes, 1, height));
+    strip_.resize(rowBytes * rowsPerStrip_);
+    const auto rowsPerStrip = static_cast<std::uint32_t>(rowsPerStrip_);
     const bool set = TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(width)) &&
                      TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, static_cast<std::uint32_t>(height)) &&
                      TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8) &&
@@ -48,10 +50,16 @@ class TiffWriter final : public PictureWriter {
 
   void writeRows(const std::uint8_t* rows, std::size_t stride, int count) override {
     if (count > height_ - written_) throw ImageError("More rows than the picture has");
+    const std::size_t rowBytes = 3 * static_cast<std::size_t>(width_);
     for (int k = 0; k < count; ++k, ++written_) {
-      detail::SwapRedAndBlue(rows + static_cast<std::size_t>(k) * stride, row_.data(), width_);
-      if (TIFFWriteScanline(tiff_.get(), row_.data(), static_cast<std::uint32_t>(written_), 0) < 0)
-        Fail();
+      const int inStrip = written_ % rowsPerStrip_;
+      detail::SwapRedAndBlue(rows + static_cast<std::size_t>(k) * stride,
+                             strip_.data() + inStrip * rowBytes, width_);
+      if (inStrip + 1 == rowsPerStrip_ || written_ + 1 == height_) {
+        const auto strip = static_cast<std::uint32_t>(written_ / rowsPerStrip_);
+        const auto size = static_cast<tmsize_t>((inStrip + 1) * rowBytes);
+        if (TIFFWriteEncodedStrip(tiff_.get(), strip, strip_.data(), size) < 0) Fail();
+      }
     }
   }
 
@@ -77,8 +85,9 @@ class TiffWriter final : public PictureWriter {
   detail::TiffHandle tiff_;
   int width_;
   int height_;
+  int rowsPerStrip_ = 1;
   int written_ = 0;
-  std::vector<std::uint8_t> row_;
+  std::vector<std::uint8_t> strip_;  // the rows of the strip being gathered, red-green-blue
 };
 
 }  // namespace

@@ -22,9 +22,10 @@ Bitmap DecodeWebp(std::span<const std::uint8_t> file, std::int64_t maxPixels = k
 
 // The largest picture the WebP writer takes. WebP itself ends at 16383 pixels a side, and its
 // encoder needs the whole picture: the rows are gathered at 4 bytes a pixel, and lossless
-// encoding then needs about as much again several times over.
+// encoding of a grainy photograph then takes up to some 25 bytes a pixel more (measured: 29 in
+// all), so that the largest picture stays under a gigabyte.
 inline constexpr int kMaxWebpSide = 16383;
-inline constexpr std::int64_t kMaxWebpPixels = std::int64_t{64} << 20;
+inline constexpr std::int64_t kMaxWebpPixels = 32'000'000;
 
 // A lossless WebP file. The rows are gathered, then encoded and written by finish(); the
 // resolution goes in an EXIF chunk, WebP having no field of its own for it. Throws ImageError

@@ -11,7 +11,8 @@
 namespace lustrowidy {
 namespace {
 
-// libwebp's lossless effort from 0 (fastest) to 9 (smallest).
+// libwebp's lossless effort from 0 (fastest) to 9 (smallest). 1 makes files about 15 % smaller
+// than 0 (and than PNG) in four times 0's time, still under half of the default's.
 constexpr int kLosslessLevel = 1;
 
 std::string EncoderError(WebPEncodingError error) {
@@ -61,7 +62,6 @@ class WebpWriter final : public PictureWriter {
     WebPConfig config;
     if (!WebPConfigInit(&config) || !WebPConfigLosslessPreset(&config, kLosslessLevel))
       throw ImageError(kOutOfMemoryMessage);
-    config.thread_level = 1;
     picture_.writer = WebPMemoryWrite;
     picture_.custom_ptr = &encoded_;
     if (!WebPEncode(&config, &picture_)) throw ImageError(EncoderError(picture_.error_code));
@@ -110,7 +110,7 @@ std::unique_ptr<PictureWriter> OpenWebpWriter(const std::string& path, int width
                      " pixels wide and high");
   }
   if (std::int64_t{width} * height > kMaxWebpPixels) {
-    throw ImageError("Pictures over " + std::to_string(kMaxWebpPixels >> 20) +
+    throw ImageError("Pictures over " + std::to_string(kMaxWebpPixels / 1'000'000) +
                      " megapixels are too large to save as WebP");
   }
   return std::make_unique<WebpWriter>(path, width, height, resolution);

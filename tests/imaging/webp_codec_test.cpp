@@ -85,7 +85,7 @@ TEST(WebpWriterTest, RefusesPicturesWebpCannotHoldBeforeCreatingAFile) {
   const std::string path = ::testing::TempDir() + "lustrowidy-too-large.webp";
   for (const auto& [width, height, message] :
        {std::tuple{16384, 1, "WebP pictures are at most 16383 pixels wide and high"},
-        std::tuple{9000, 9000, "Pictures over 64 megapixels are too large to save as WebP"}}) {
+        std::tuple{9000, 9000, "Pictures over 32 megapixels are too large to save as WebP"}}) {
     SCOPED_TRACE(message);
     try {
       OpenWebpWriter(path, width, height, std::nullopt);

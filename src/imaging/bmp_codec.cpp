@@ -10,9 +10,13 @@
 #include "bitmap_access.h"
 #include "image_error.h"
 #include "large_buffer.h"
+#include "little_endian.h"
 
 namespace lustrowidy {
 namespace {
+
+using detail::PutU16;
+using detail::PutU32;
 
 constexpr std::uint64_t kFileHeaderSize = 14;
 constexpr std::uint32_t kCoreHeaderSize = 12;
@@ -33,15 +37,6 @@ std::uint16_t U16(const std::uint8_t* p) {
 std::uint32_t U32(const std::uint8_t* p) {
   return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
          std::uint32_t{p[3]} << 24;
-}
-
-void PutU16(std::vector<std::uint8_t>& out, std::uint32_t value) {
-  out.push_back(static_cast<std::uint8_t>(value));
-  out.push_back(static_cast<std::uint8_t>(value >> 8));
-}
-void PutU32(std::vector<std::uint8_t>& out, std::uint32_t value) {
-  PutU16(out, value & 0xFFFF);
-  PutU16(out, value >> 16);
 }
 
 // One colour as stored in a row of the raster.

@@ -6,43 +6,36 @@
 
 #include "bmp_codec.h"
 #include "file_access.h"
-#include "image_error.h"
+#include "row_writer.h"
 
 namespace lustrowidy {
 namespace {
 
 // BMP rows are stored bottom-up, and the file's size is known from the header, so each row
 // is written straight to its own place in the file as it comes.
-class BmpWriter final : public PictureWriter {
+class BmpWriter final : public detail::RowWriter {
  public:
   BmpWriter(const std::string& path, int width, int height,
             const std::optional<Resolution>& resolution)
-      : file_(path),
+      : RowWriter(height),
+        file_(path),
         width_(width),
-        height_(height),
         stride_((3 * static_cast<std::size_t>(width) + 3) / 4 * 4) {
     const auto headers = BmpHeaders(width, height, resolution);
     if (const int failure = WriteAt(headers.data(), headers.size(), 0)) file_.fail(failure);
   }
 
-  void writeRows(const std::uint8_t* rows, std::size_t stride, int count) override {
-    if (count > height_ - written_) throw ImageError("More rows than the picture has");
-    for (int k = 0; k < count; ++k, ++written_) {
-      const std::uint8_t* row = rows + static_cast<std::size_t>(k) * stride;
-      const off_t offset = static_cast<off_t>(kBmpHeadersSize) +
-                           static_cast<off_t>(height_ - 1 - written_) * static_cast<off_t>(stride_);
-      padded_.assign(row, row + 3 * static_cast<std::size_t>(width_));
-      padded_.resize(stride_, 0);
-      if (const int failure = WriteAt(padded_.data(), stride_, offset)) file_.fail(failure);
-    }
-  }
-
-  void finish() override {
-    if (written_ != height_) throw ImageError("The picture lacks rows");
-    file_.commit();
-  }
-
  private:
+  void writeRow(const std::uint8_t* row, int y) override {
+    const off_t offset = static_cast<off_t>(kBmpHeadersSize) +
+                         static_cast<off_t>(height() - 1 - y) * static_cast<off_t>(stride_);
+    padded_.assign(row, row + 3 * static_cast<std::size_t>(width_));
+    padded_.resize(stride_, 0);
+    if (const int failure = WriteAt(padded_.data(), stride_, offset)) file_.fail(failure);
+  }
+
+  void complete() override { file_.commit(); }
+
   int WriteAt(const std::uint8_t* data, std::size_t size, off_t offset) {
     while (size > 0) {
       const ssize_t done = ::pwrite(file_.fd(), data, size, offset);
@@ -59,9 +52,7 @@ class BmpWriter final : public PictureWriter {
 
   ReplacingFile file_;
   int width_;
-  int height_;
   std::size_t stride_;
-  int written_ = 0;
   std::vector<std::uint8_t> padded_;
 };
 

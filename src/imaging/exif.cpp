@@ -4,8 +4,13 @@
 #include <cmath>
 #include <cstring>
 
+#include "little_endian.h"
+
 namespace lustrowidy {
 namespace {
+
+using detail::PutU16;
+using detail::PutU32;
 
 constexpr std::uint16_t kOrientationTag = 0x0112;
 constexpr std::uint16_t kXResolutionTag = 0x011A;
@@ -53,15 +58,6 @@ std::optional<double> Rational(const TiffBytes& tiff, std::uint64_t entry) {
 std::optional<std::uint16_t> Short(const TiffBytes& tiff, std::uint64_t entry) {
   if (tiff.u16(entry + 2) != kShortType || tiff.u32(entry + 4) < 1) return std::nullopt;
   return tiff.u16(entry + 8);
-}
-
-void PutU16(std::vector<std::uint8_t>& out, std::uint32_t value) {
-  out.push_back(static_cast<std::uint8_t>(value));
-  out.push_back(static_cast<std::uint8_t>(value >> 8));
-}
-void PutU32(std::vector<std::uint8_t>& out, std::uint32_t value) {
-  PutU16(out, value & 0xFFFF);
-  PutU16(out, value >> 16);
 }
 
 // A rational close to dpi: whole numbers exactly, others to a ten-thousandth of a dot.

@@ -8,6 +8,7 @@
 #include "image_error.h"
 #include "jpeg_codec.h"
 #include "jpeg_errors.h"
+#include "row_writer.h"
 
 namespace lustrowidy {
 namespace {
@@ -62,11 +63,11 @@ void SetDensity(jpeg_compress_struct& info, const std::optional<Resolution>& res
   info.Y_density = static_cast<UINT16>(y);
 }
 
-class JpegWriter final : public PictureWriter {
+class JpegWriter final : public detail::RowWriter {
  public:
   JpegWriter(const std::string& path, int width, int height,
              const std::optional<Resolution>& resolution)
-      : file_(path), height_(height) {
+      : RowWriter(height), file_(path) {
     destination_.file = &file_;
     destination_.manager.init_destination = &FileDestination::Start;
     destination_.manager.empty_output_buffer = &FileDestination::Empty;
@@ -91,28 +92,17 @@ class JpegWriter final : public PictureWriter {
     if (!started) Fail();
   }
 
-  void writeRows(const std::uint8_t* rows, std::size_t stride, int count) override {
-    if (count > height_ - written_) throw ImageError("More rows than the picture has");
-    while (count > 0) {
-      constexpr int kBatch = 16;
-      JSAMPROW batch[kBatch];
-      const int n = std::min(count, kBatch);
-      for (int k = 0; k < n; ++k)
-        batch[k] = const_cast<JSAMPROW>(rows + static_cast<std::size_t>(k) * stride);
-      if (!Guarded(errors_, [&] { jpeg_write_scanlines(&info_, batch, n); })) Fail();
-      rows += static_cast<std::size_t>(n) * stride;
-      count -= n;
-      written_ += n;
-    }
+ private:
+  void writeRow(const std::uint8_t* row, int) override {
+    JSAMPROW rows[] = {const_cast<JSAMPROW>(row)};  // libjpeg only reads them
+    if (!Guarded(errors_, [&] { jpeg_write_scanlines(&info_, rows, 1); })) Fail();
   }
 
-  void finish() override {
-    if (written_ != height_) throw ImageError("The picture lacks rows");
+  void complete() override {
     if (!Guarded(errors_, [&] { jpeg_finish_compress(&info_); })) Fail();
     file_.commit();
   }
 
- private:
   [[noreturn]] void Fail() {
     if (errors_.writeError != 0) file_.fail(errors_.writeError);
     if (errors_.manager.msg_code == JERR_OUT_OF_MEMORY) throw ImageError(kOutOfMemoryMessage);
@@ -124,8 +114,6 @@ class JpegWriter final : public PictureWriter {
   detail::JpegCompressor jpeg_;
   JpegErrors& errors_ = jpeg_.errors;
   jpeg_compress_struct& info_ = jpeg_.info;
-  int height_;
-  int written_ = 0;
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "file_output.h"
 #include "image_error.h"
 #include "png_codec.h"
+#include "row_writer.h"
 #include "sample_rows.h"
 
 namespace lustrowidy {
@@ -17,15 +18,15 @@ namespace {
 // fifth of the time, which matters for prints of hundreds of megapixels.
 constexpr int kCompressionLevel = 3;
 
-class PngWriter final : public PictureWriter {
+class PngWriter final : public detail::RowWriter {
  public:
   PngWriter(const std::string& path, int width, int height,
             const std::optional<Resolution>& resolution)
-      : file_(path),
+      : RowWriter(height),
+        file_(path),
         output_(file_),
         context_(spng_ctx_new(SPNG_CTX_ENCODER)),
         width_(width),
-        height_(height),
         row_(3 * static_cast<std::size_t>(width)) {
     if (context_ == nullptr) throw ImageError(kOutOfMemoryMessage);
     spng_ctx* ctx = context_.get();
@@ -46,22 +47,18 @@ class PngWriter final : public PictureWriter {
                             SPNG_ENCODE_PROGRESSIVE | SPNG_ENCODE_FINALIZE));
   }
 
-  void writeRows(const std::uint8_t* rows, std::size_t stride, int count) override {
-    if (count > height_ - written_) throw ImageError("More rows than the picture has");
-    for (int k = 0; k < count; ++k, ++written_) {
-      detail::SwapRedAndBlue(rows + static_cast<std::size_t>(k) * stride, row_.data(), width_);
-      const int result = spng_encode_row(context_.get(), row_.data(), row_.size());
-      if (result != 0 && result != SPNG_EOI) Check(result);
-    }
+ private:
+  void writeRow(const std::uint8_t* row, int) override {
+    detail::SwapRedAndBlue(row, row_.data(), width_);
+    const int result = spng_encode_row(context_.get(), row_.data(), row_.size());
+    if (result != 0 && result != SPNG_EOI) Check(result);
   }
 
-  void finish() override {
-    if (written_ != height_) throw ImageError("The picture lacks rows");
+  void complete() override {
     context_.reset();
     output_.commit();
   }
 
- private:
   struct ContextDeleter {
     void operator()(spng_ctx* context) const { spng_ctx_free(context); }
   };
@@ -81,8 +78,6 @@ class PngWriter final : public PictureWriter {
   detail::BufferedOutput output_;
   std::unique_ptr<spng_ctx, ContextDeleter> context_;
   int width_;
-  int height_;
-  int written_ = 0;
   std::vector<std::uint8_t> row_;
 };
 

@@ -6,6 +6,7 @@
 
 #include "file_access.h"
 #include "image_error.h"
+#include "row_writer.h"
 #include "sample_rows.h"
 #include "tiff_codec.h"
 #include "tiff_stream.h"
@@ -19,11 +20,11 @@ constexpr std::uint64_t kStripBytes = 256 << 10;
 // Classic TIFF offsets end at 4 GiB; a picture this large may need more even compressed.
 constexpr std::uint64_t kBigTiffBytes = std::uint64_t{3} << 30;
 
-class TiffWriter final : public PictureWriter {
+class TiffWriter final : public detail::RowWriter {
  public:
   TiffWriter(const std::string& path, int width, int height,
              const std::optional<Resolution>& resolution)
-      : file_(path), width_(width), height_(height) {
+      : RowWriter(height), file_(path), width_(width) {
     output_.fd = file_.fd();
     const std::uint64_t rowBytes = 3 * static_cast<std::uint64_t>(width);
     tiff_ = detail::CreateTiff(output_, rowBytes * height >= kBigTiffBytes, messages_);
@@ -48,30 +49,25 @@ class TiffWriter final : public PictureWriter {
     if (!set) Fail();
   }
 
-  void writeRows(const std::uint8_t* rows, std::size_t stride, int count) override {
-    if (count > height_ - written_) throw ImageError("More rows than the picture has");
+ private:
+  void writeRow(const std::uint8_t* row, int y) override {
     const std::size_t rowBytes = 3 * static_cast<std::size_t>(width_);
-    for (int k = 0; k < count; ++k, ++written_) {
-      const int inStrip = written_ % rowsPerStrip_;
-      detail::SwapRedAndBlue(rows + static_cast<std::size_t>(k) * stride,
-                             strip_.data() + inStrip * rowBytes, width_);
-      if (inStrip + 1 == rowsPerStrip_ || written_ + 1 == height_) {
-        const auto strip = static_cast<std::uint32_t>(written_ / rowsPerStrip_);
-        const auto size = static_cast<tmsize_t>((inStrip + 1) * rowBytes);
-        if (TIFFWriteEncodedStrip(tiff_.get(), strip, strip_.data(), size) < 0) Fail();
-      }
+    const int inStrip = y % rowsPerStrip_;
+    detail::SwapRedAndBlue(row, strip_.data() + inStrip * rowBytes, width_);
+    if (inStrip + 1 == rowsPerStrip_ || y + 1 == height()) {
+      const auto strip = static_cast<std::uint32_t>(y / rowsPerStrip_);
+      const auto size = static_cast<tmsize_t>((inStrip + 1) * rowBytes);
+      if (TIFFWriteEncodedStrip(tiff_.get(), strip, strip_.data(), size) < 0) Fail();
     }
   }
 
-  void finish() override {
-    if (written_ != height_) throw ImageError("The picture lacks rows");
+  void complete() override {
     if (!TIFFFlush(tiff_.get())) Fail();
     tiff_.reset();
     if (output_.error != 0 || !messages_.firstError.empty()) Fail();
     file_.commit();
   }
 
- private:
   [[noreturn]] void Fail() {
     if (output_.error != 0) file_.fail(output_.error);
     throw ImageError("TIFF encoder failed: " + (messages_.firstError.empty()
@@ -84,9 +80,7 @@ class TiffWriter final : public PictureWriter {
   detail::TiffMessages messages_;
   detail::TiffHandle tiff_;
   int width_;
-  int height_;
   int rowsPerStrip_ = 1;
-  int written_ = 0;
   std::vector<std::uint8_t> strip_;  // the rows of the strip being gathered, red-green-blue
 };
 

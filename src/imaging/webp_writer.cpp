@@ -6,6 +6,7 @@
 #include "exif.h"
 #include "file_access.h"
 #include "image_error.h"
+#include "row_writer.h"
 #include "webp_codec.h"
 
 namespace lustrowidy {
@@ -27,11 +28,11 @@ std::string EncoderError(WebPEncodingError error) {
   }
 }
 
-class WebpWriter final : public PictureWriter {
+class WebpWriter final : public detail::RowWriter {
  public:
   WebpWriter(const std::string& path, int width, int height,
              const std::optional<Resolution>& resolution)
-      : file_(path), resolution_(resolution) {
+      : RowWriter(height), file_(path), resolution_(resolution) {
     if (!WebPPictureInit(&picture_)) throw ImageError(kOutOfMemoryMessage);
     picture_.use_argb = 1;
     picture_.width = width;
@@ -45,20 +46,16 @@ class WebpWriter final : public PictureWriter {
     WebPMemoryWriterClear(&encoded_);
   }
 
-  void writeRows(const std::uint8_t* rows, std::size_t stride, int count) override {
-    if (count > picture_.height - written_) throw ImageError("More rows than the picture has");
-    for (int k = 0; k < count; ++k, ++written_) {
-      const std::uint8_t* bgr = rows + static_cast<std::size_t>(k) * stride;
-      std::uint32_t* argb = picture_.argb + static_cast<std::size_t>(written_) *
-                                                static_cast<std::size_t>(picture_.argb_stride);
-      for (int x = 0; x < picture_.width; ++x, bgr += 3) {
-        argb[x] = 0xFF000000u | std::uint32_t{bgr[2]} << 16 | std::uint32_t{bgr[1]} << 8 | bgr[0];
-      }
+ private:
+  void writeRow(const std::uint8_t* row, int y) override {
+    std::uint32_t* argb = picture_.argb + static_cast<std::size_t>(y) *
+                                              static_cast<std::size_t>(picture_.argb_stride);
+    for (int x = 0; x < picture_.width; ++x, row += 3) {
+      argb[x] = 0xFF000000u | std::uint32_t{row[2]} << 16 | std::uint32_t{row[1]} << 8 | row[0];
     }
   }
 
-  void finish() override {
-    if (written_ != picture_.height) throw ImageError("The picture lacks rows");
+  void complete() override {
     WebPConfig config;
     if (!WebPConfigInit(&config) || !WebPConfigLosslessPreset(&config, kLosslessLevel))
       throw ImageError(kOutOfMemoryMessage);
@@ -77,7 +74,6 @@ class WebpWriter final : public PictureWriter {
     file_.commit();
   }
 
- private:
   struct MuxDeleter {
     void operator()(WebPMux* mux) const { WebPMuxDelete(mux); }
   };
@@ -98,7 +94,6 @@ class WebpWriter final : public PictureWriter {
   std::optional<Resolution> resolution_;
   WebPPicture picture_{};
   WebPMemoryWriter encoded_{};
-  int written_ = 0;
 };
 
 }  // namespace

@@ -7,10 +7,9 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "bmp_builder.h"
+#include "file_folder_test.h"
 #include "imaging/bmp_codec.h"
 #include "imaging/image_error.h"
 #include "imaging/picture_writer.h"
@@ -21,35 +20,12 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
-class PictureFileTest : public ::testing::Test {
+class PictureFileTest : public testing::FileFolderTest {
  protected:
   void SetUp() override {
-    directory_ = fs::temp_directory_path() /
-                 ("lustrowidy-picture-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(directory_);
-    fs::create_directories(directory_);
+    FileFolderTest::SetUp();
     slot_ = Bitmap(4, 3);
     slot_.setPixel(1, 1, 0x123456);
-  }
-  void TearDown() override { fs::remove_all(directory_); }
-
-  std::string PathOf(const std::string& name) const { return (directory_ / name).string(); }
-
-  void Write(const std::string& name, const Bytes& bytes) const {
-    std::ofstream(PathOf(name), std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  }
-  Bytes Read(const std::string& name) const {
-    std::ifstream in(PathOf(name), std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-  }
-  std::vector<std::string> Names() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(directory_))
-      names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
   }
 
   // Loads into the slot; returns the error message, or "no error".
@@ -62,7 +38,6 @@ class PictureFileTest : public ::testing::Test {
     return "no error";
   }
 
-  fs::path directory_;
   Bitmap slot_;
 };
 

@@ -3,12 +3,10 @@
 #include "imaging/picture_formats.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
+#include "file_folder_test.h"
 #include "imaging/image_error.h"
 #include "imaging/picture_file.h"
 #include "picture_checks.h"
@@ -19,37 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace testing;
 
-class PictureFormatsTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    directory_ = fs::temp_directory_path() /
-                 ("lustrowidy-formats-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(directory_);
-    fs::create_directories(directory_);
-  }
-  void TearDown() override { fs::remove_all(directory_); }
-
-  std::string PathOf(const std::string& name) const { return (directory_ / name).string(); }
-  Bytes Read(const std::string& name) const {
-    std::ifstream in(PathOf(name), std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-  }
-  void Write(const std::string& name, const Bytes& bytes) const {
-    std::ofstream(PathOf(name), std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
-  }
-  std::vector<std::string> Names() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(directory_))
-      names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
-  fs::path directory_;
-};
+using PictureFormatsTest = FileFolderTest;
 
 // Smooth enough for JPEG to keep within a few steps, and every pixel different.
 TColor Gradient(int x, int y) {

@@ -1,6 +1,8 @@
 // The sample files, each made by the format's own encoder.
 #include "picture_samples.h"
 
+#include "imaging/little_endian.h"
+
 #include <lcms2.h>
 #include <spng.h>
 #include <tiffio.h>
@@ -80,14 +82,8 @@ Bytes SaveProfile(cmsHPROFILE profile) {
   return bytes;
 }
 
-void PutU16(Bytes& out, std::uint32_t v) {
-  out.push_back(static_cast<std::uint8_t>(v));
-  out.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-void PutU32(Bytes& out, std::uint32_t v) {
-  PutU16(out, v & 0xFFFF);
-  PutU16(out, v >> 16);
-}
+using detail::PutU16;
+using detail::PutU32;
 
 }  // namespace
 

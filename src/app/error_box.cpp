@@ -37,7 +37,7 @@ void RunGuarded(ErrorBox& box, const std::function<void()>& work) noexcept {
   try {
     work();
   } catch (const std::exception& error) {
-    ShowQuietly(box, error.what());
+    ShowQuietly(box, FailureMessage(error));
   } catch (...) {
     ShowQuietly(box, std::string());
   }

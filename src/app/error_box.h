@@ -35,8 +35,8 @@ class MessageErrorBox final : public ErrorBox {
 // the message is taken as bytes of the local encoding, like the file names it may quote.
 void ShowException(ErrorBox& box, const std::string& message);
 
-// Runs `work`; whatever escapes it ends there and is shown in `box`, an exception that carries
-// no message (or is not a standard exception at all) as an empty box. Nothing leaves this
+// Runs `work`; whatever escapes it ends there and is shown in `box` (running out of memory as
+// "Out of memory."), an exception that is not a standard exception at all as an empty box. Nothing leaves this
 // function, so nothing reaches the event loop or leaves main.
 void RunGuarded(ErrorBox& box, const std::function<void()>& work) noexcept;
 

@@ -233,7 +233,7 @@ int RunCommandLine(const std::vector<std::string>& arguments, std::ostream& out,
       step.run(document, observer);
     } catch (const std::exception& failure) {
       observer.finish();
-      err << kProgram << ": " << WithFullStop(failure.what()) << '\n';
+      err << kProgram << ": " << WithFullStop(FailureMessage(failure)) << '\n';
       return kExitCommandFailed;
     } catch (...) {
       observer.finish();

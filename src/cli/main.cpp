@@ -12,7 +12,8 @@ int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     return lustrowidy::RunCommandLine(arguments, std::cout, std::cerr);
   } catch (const std::exception& failure) {
-    std::cerr << "lustrowidy-cli: " << lustrowidy::WithFullStop(failure.what()) << '\n';
+    std::cerr << "lustrowidy-cli: " << lustrowidy::WithFullStop(lustrowidy::FailureMessage(failure))
+              << '\n';
   } catch (...) {
     std::cerr << "lustrowidy-cli: \n";
   }

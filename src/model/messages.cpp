@@ -1,5 +1,9 @@
-// The full-stop rule of the error messages.
+// The full-stop rule of the error messages, and the text of a failure.
 #include "model/messages.h"
+
+#include <new>
+
+#include "imaging/image_error.h"
 
 namespace lustrowidy {
 
@@ -9,6 +13,11 @@ std::string WithFullStop(std::string message) {
     message.push_back('.');
   }
   return message;
+}
+
+std::string FailureMessage(const std::exception& failure) {
+  if (dynamic_cast<const std::bad_alloc*>(&failure) != nullptr) return kOutOfMemoryMessage;
+  return failure.what();
 }
 
 }  // namespace lustrowidy

@@ -4,13 +4,11 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <cstring>
-#include <exception>
 #include <vector>
 
-#include "transform/fill_gaps.h"
+#include "transform/granted_blocks.h"
 #include "transform/worker_threads.h"
 
 namespace lustrowidy {
@@ -86,31 +84,61 @@ inline void CopyPixel(std::uint8_t* to, const std::uint8_t* from) {
 // B1 (which ends the search and writes black).
 enum Probe : std::uint8_t { kPainted = 0, kUnpainted = 1, kOutside = 2 };
 
-// One thread's buffers, sized for one block of rows.
+// One thread's buffers for one block of rows, sized on the calling thread before the fill so
+// that no other thread allocates.
 struct Scratch {
   // The block's rows and kReach rows above and below, each with kReach columns on either
   // side: Probe values, so that a probe is one byte load with no bounds test.
   std::vector<std::uint8_t> mask;
-  std::vector<std::int32_t> probeOffsets;  // 4 per table entry, for the mask's row length
-  std::vector<std::array<std::int8_t, 2>> probeSteps;  // the same probes as (dx, dy)
-  std::vector<std::uint8_t> column;                    // running vertical distance of each column
-  std::vector<std::uint8_t> vertical;                  // rows of the block: distance to the nearest
-                                       // painted pixel of the column, capped at kFar
+  std::vector<std::uint8_t> column;         // running vertical distance of each column
+  std::vector<std::uint8_t> vertical;       // rows of the block: distance to the nearest painted
+                                            // pixel of the column, capped at kFar
   std::vector<std::int16_t> columnSquared;  // the row's vertical distances squared, with
                                             // kReach columns of kBeyond on either side
   std::vector<std::int16_t> squared;        // smallest squared distance to a painted pixel
+
+  explicit Scratch(int width) {
+    const std::size_t w = static_cast<std::size_t>(width);
+    mask.reserve((kBlockRows + 2 * kReach) * (w + 2 * kReach));
+    column.reserve(w);
+    vertical.reserve(kBlockRows * w);
+    columnSquared.reserve(w + 2 * kReach);
+    squared.reserve(w);
+  }
+};
+
+// The table's probes for a mask row length, in table order: four per entry.
+struct Probes {
+  std::vector<std::int32_t> offsets;              // within the mask
+  std::vector<std::array<std::int8_t, 2>> steps;  // the same probes as (dx, dy)
+
+  explicit Probes(int maskStride) {
+    const EntriesByDistance& groups = Groups();
+    offsets.reserve(4 * kTableEntries);
+    steps.reserve(4 * kTableEntries);
+    for (int k = 0; k < kTableEntries; ++k) {
+      const int d = groups.d[k], c = groups.c[k];
+      const int probes[4][2] = {{d, c}, {-d, -c}, {-c, d}, {c, -d}};
+      for (const auto& probe : probes) {
+        offsets.push_back(probe[1] * maskStride + probe[0]);
+        steps.push_back({static_cast<std::int8_t>(probe[0]), static_cast<std::int8_t>(probe[1])});
+      }
+    }
+  }
 };
 
 class Filler {
  public:
-  Filler(const Bitmap& b1, Bitmap& b2)
+  explicit Filler(const Bitmap& b1)
       : b1_(b1),
-        b2_(b2),
         width_(b1.width()),
         height_(b1.height()),
-        maskStride_(width_ + 2 * kReach) {}
+        maskStride_(width_ + 2 * kReach),
+        probes_(maskStride_) {}
 
-  void FillBlock(int y0, int y1, Scratch& s) const {
+  // Fills rows y0 .. y1 - 1 of B2, whose row y0 is at out and each next one outStride bytes
+  // further: the pixels that find no candidate keep what they hold.
+  void FillBlock(int y0, int y1, Scratch& s, std::uint8_t* out, int outStride) const {
     const std::size_t w = static_cast<std::size_t>(width_);
     const std::size_t stride = static_cast<std::size_t>(maskStride_);
     const int top = y0 - kReach;  // image row of the mask's first row
@@ -118,18 +146,6 @@ class Filler {
     s.mask.resize(static_cast<std::size_t>(maskRows) * stride);
     s.column.resize(w);
     s.vertical.resize(static_cast<std::size_t>(y1 - y0) * w);
-    if (s.probeOffsets.empty()) {
-      const EntriesByDistance& groups = Groups();
-      for (int k = 0; k < kTableEntries; ++k) {
-        const int d = groups.d[k], c = groups.c[k];
-        const int probes[4][2] = {{d, c}, {-d, -c}, {-c, d}, {c, -d}};
-        for (const auto& probe : probes) {
-          s.probeOffsets.push_back(probe[1] * maskStride_ + probe[0]);
-          s.probeSteps.push_back(
-              {static_cast<std::int8_t>(probe[0]), static_cast<std::int8_t>(probe[1])});
-        }
-      }
-    }
 
     for (int m = 0; m < maskRows; ++m) {
       std::uint8_t* out = &s.mask[static_cast<std::size_t>(m) * stride];
@@ -163,7 +179,8 @@ class Filler {
       }
     }
     for (int y = y0; y < y1; ++y) {
-      FillRow(y, &s.vertical[static_cast<std::size_t>(y - y0) * w], MaskRow(s, y - top), s);
+      FillRow(y, &s.vertical[static_cast<std::size_t>(y - y0) * w], MaskRow(s, y - top), s,
+              out + static_cast<std::size_t>(y - y0) * static_cast<std::size_t>(outStride));
     }
   }
 
@@ -181,10 +198,10 @@ class Filler {
     }
   }
 
-  void FillRow(int y, const std::uint8_t* g, const std::uint8_t* mask, Scratch& s) const {
+  void FillRow(int y, const std::uint8_t* g, const std::uint8_t* mask, Scratch& s,
+               std::uint8_t* out) const {
     const int w = width_;
     const std::uint8_t* in = b1_.row(y);
-    std::uint8_t* out = b2_.row(y);
     const int distanceToBorderY = std::min(y + 1, height_ - y);
 
     s.columnSquared.assign(static_cast<std::size_t>(w) + 2 * kReach, kBeyond);
@@ -229,9 +246,9 @@ class Filler {
       // the one candidate at this distance is a left-out offset: B2 keeps its value.
       const std::uint8_t* here = mask + x;
       const std::int32_t* offsets =
-          &s.probeOffsets[4 * static_cast<std::size_t>(groups.first[best])];
+          &probes_.offsets[4 * static_cast<std::size_t>(groups.first[best])];
       const std::int32_t* end =
-          &s.probeOffsets[4 * static_cast<std::size_t>(groups.first[best + 1])];
+          &probes_.offsets[4 * static_cast<std::size_t>(groups.first[best + 1])];
       for (; offsets != end; ++offsets) {
         const std::uint8_t probe = here[*offsets];
         if (probe == kUnpainted) continue;
@@ -239,7 +256,7 @@ class Filler {
           out[3 * x] = out[3 * x + 1] = out[3 * x + 2] = 0;  // OutsideColor stores black
         } else {
           const auto& step =
-              s.probeSteps[static_cast<std::size_t>(offsets - s.probeOffsets.data())];
+              probes_.steps[static_cast<std::size_t>(offsets - probes_.offsets.data())];
           const int dx = step[0], dy = step[1];
           CopyPixel(out + 3 * x, b1_.row(y + dy) + 3 * static_cast<std::size_t>(x + dx));
         }
@@ -249,10 +266,10 @@ class Filler {
   }
 
   const Bitmap& b1_;
-  Bitmap& b2_;
   int width_;
   int height_;
   int maskStride_;
+  Probes probes_;
 };
 
 }  // namespace
@@ -268,38 +285,27 @@ void FillGaps(const Bitmap& a1, const Bitmap& b1, Bitmap& b2, PassObserver& obse
   }
   observer.progressStart(height);
 
-  const Filler filler(b1, b2);
+  // The calling thread asks for each row in order (its progress step, then the stop request)
+  // a few blocks ahead of the filling; blocks of asked rows are filled straight into B2 on
+  // every thread. So the steps and requests come where FillGapsReference makes them, and a stop
+  // leaves its row and the rows after it untouched. Every buffer is made here.
+  const Filler filler(b1);
   const int blocks = (height + kBlockRows - 1) / kBlockRows;
   const int threads = std::min(PassThreadCount(), blocks);
-  std::atomic<int> nextBlock{0};
-  std::atomic<int> rowsDone{0};
-  std::atomic<bool> stop{false};
-  int rowsReported = 0;
+  std::vector<Scratch> scratch;
+  scratch.reserve(static_cast<std::size_t>(threads));
+  for (int k = 0; k < threads; ++k) scratch.emplace_back(width);
 
-  RunOnThreads(threads, [&](int thread) {
-    Scratch scratch;
-    for (;;) {
-      if (stop.load(std::memory_order_relaxed)) return;
-      const int block = nextBlock.fetch_add(1, std::memory_order_relaxed);
-      if (block >= blocks) break;
-      const int y0 = block * kBlockRows;
-      const int y1 = std::min(height, y0 + kBlockRows);
-      filler.FillBlock(y0, y1, scratch);
-      rowsDone.fetch_add(y1 - y0, std::memory_order_relaxed);
-      if (thread == 0) {
-        try {
-          // The bar moves as rows are finished, from the calling thread only.
-          for (const int done = rowsDone.load(); rowsReported < done; ++rowsReported) {
-            observer.progressStep();
-          }
-        } catch (...) {
-          stop = true;
-          throw;
-        }
-      }
-    }
-  });
-  for (; rowsReported < height; ++rowsReported) observer.progressStep();
+  RunGrantedBlocks(
+      {height, kBlockRows, 2 * threads, threads},
+      [&observer](int) {
+        observer.progressStep();
+        return !observer.stopRequested();
+      },
+      [&](int y0, int y1, int thread) {
+        filler.FillBlock(y0, y1, scratch[static_cast<std::size_t>(thread)], b2.row(y0),
+                         b2.stride());
+      });
 }
 
 }  // namespace lustrowidy

@@ -3,16 +3,14 @@
 #include "transform/transform_pass.h"
 
 #include <algorithm>
-#include <condition_variable>
 #include <cstdint>
 #include <cstring>
-#include <exception>
-#include <mutex>
 #include <vector>
 
 #include "geometry/camera.h"
 #include "geometry/checked_math.h"
 #include "geometry/mirrors.h"
+#include "transform/block_ring.h"
 #include "transform/pixel_coordinate.h"
 #include "transform/trace_kernels.h"
 #include "transform/worker_threads.h"
@@ -137,93 +135,22 @@ class FastPass {
 
   void Run() {
     const std::int64_t pixels = std::int64_t{width_} * height_;
-    blockCount_ = static_cast<int>((pixels + kBlockPixels - 1) / kBlockPixels);
+    const int blocks = static_cast<int>((pixels + kBlockPixels - 1) / kBlockPixels);
     for (Block& block : ring_) {  // allocated here, so the tracing threads never allocate
       block.colours.reserve(3 * kBlockPixels);
       block.targets.reserve(kBlockPixels);
       block.faults.reserve(kBlockPixels);
     }
-    const int threads = std::min(PassThreadCount(), blockCount_);
-    RunOnThreads(threads, [this](int thread) {
-      if (thread == 0) {
-        try {
-          Lead();
-        } catch (...) {
-          Abort();
-          throw;
-        }
-      } else {
-        try {
-          Help();
-        } catch (...) {
-          // Cannot happen for scanned parameters (see TraceBlock); a safety net, so that an
-          // exception never ends a tracing thread and the commit never waits for its block.
-          Fail(std::current_exception());
-        }
-      }
-    });
+    Outcome carry = kNoTraceYet;  // the last completed trace of the blocks committed so far
+    RunBlockRing(
+        {blocks, kRingSlots, PassThreadCount()},
+        [this](int index, int slot, int) {
+          TraceBlock(ring_[slot], std::int64_t{index} * kBlockPixels);
+        },
+        [this, &carry](int, int slot) { return Commit(ring_[slot], carry); });
   }
 
  private:
-  // The calling thread: commits blocks in order, tracing whenever the next one is not ready.
-  void Lead() {
-    Outcome carry = kNoTraceYet;
-    std::unique_lock lock(mutex_);
-    while (committed_ < blockCount_) {
-      if (helperFailure_) std::rethrow_exception(helperFailure_);
-      Block& next = ring_[committed_ % kRingSlots];
-      if (ready_[committed_ % kRingSlots] == committed_) {
-        lock.unlock();
-        Commit(next, carry);
-        lock.lock();
-        ready_[committed_ % kRingSlots] = -1;
-        ++committed_;
-        changed_.notify_all();
-      } else if (nextToTrace_ < blockCount_ && nextToTrace_ < committed_ + kRingSlots) {
-        TraceClaimed(lock);
-      } else {
-        changed_.wait(lock);
-      }
-    }
-  }
-
-  // Every other thread: traces blocks ahead of the commit until all are traced or the pass
-  // has ended.
-  void Help() {
-    std::unique_lock lock(mutex_);
-    for (;;) {
-      changed_.wait(lock, [this] {
-        return aborted_ || nextToTrace_ >= blockCount_ || nextToTrace_ < committed_ + kRingSlots;
-      });
-      if (aborted_ || nextToTrace_ >= blockCount_) return;
-      TraceClaimed(lock);
-    }
-  }
-
-  // Claims the next block to trace, traces it unlocked, and marks it ready.
-  void TraceClaimed(std::unique_lock<std::mutex>& lock) {
-    const int index = nextToTrace_++;
-    Block& block = ring_[index % kRingSlots];
-    lock.unlock();
-    TraceBlock(block, std::int64_t{index} * kBlockPixels);
-    lock.lock();
-    ready_[index % kRingSlots] = index;
-    changed_.notify_all();
-  }
-
-  void Fail(std::exception_ptr failure) {
-    const std::lock_guard lock(mutex_);
-    if (!helperFailure_) helperFailure_ = failure;
-    aborted_ = true;
-    changed_.notify_all();
-  }
-
-  void Abort() {
-    const std::lock_guard lock(mutex_);
-    aborted_ = true;
-    changed_.notify_all();
-  }
-
   void TraceBlock(Block& block, std::int64_t first) const {
     const std::int64_t pixels = std::int64_t{width_} * height_;
     block.first = first;
@@ -366,9 +293,10 @@ class FastPass {
     block.targets[static_cast<std::size_t>(k)] = target;
   }
 
-  // Writes the block into the pictures in pixel order, with the progress steps and fault
-  // reports where the one-thread pass makes them; throws where that pass ends.
-  void Commit(Block& block, Outcome& carry) {
+  // Writes the block into the pictures in pixel order, with the progress steps, stop requests
+  // and fault reports where the one-thread pass makes them; throws where that pass ends.
+  // Returns false when the observer asked to stop at a row of this block.
+  bool Commit(Block& block, Outcome& carry) {
     for (int k = 0; k < block.unresolved; ++k) {
       const std::int64_t p = block.first + k;
       Paint(block, k, static_cast<int>(p / width_), static_cast<int>(p % width_), carry);
@@ -379,7 +307,10 @@ class FastPass {
       const int i = static_cast<int>(p / width_);
       const int j0 = static_cast<int>(p % width_);
       const int segment = std::min(block.count - k, width_ - j0);
-      if (j0 == 0) observer_.progressStep();
+      if (j0 == 0) {
+        observer_.progressStep();
+        if (observer_.stopRequested()) return false;
+      }
       const bool endsHere = block.ends && block.endAt < k + segment;
       const int stop = endsHere ? block.endAt : k + segment;
       int cursor = k;
@@ -394,6 +325,7 @@ class FastPass {
       k += segment;
     }
     if (block.hasOutcome) carry = block.last;
+    return true;
   }
 
   // Pixels from .. to - 1 of the block, all in row i from column j.
@@ -425,15 +357,7 @@ class FastPass {
   const int height_;
   const TraceRunFunction kernel_;
 
-  std::mutex mutex_;
-  std::condition_variable changed_;
   Block ring_[kRingSlots];
-  int ready_[kRingSlots] = {-1, -1, -1, -1, -1, -1, -1, -1};  // the block each slot holds, traced
-  int blockCount_ = 0;
-  int nextToTrace_ = 0;
-  int committed_ = 0;
-  bool aborted_ = false;
-  std::exception_ptr helperFailure_;  // what ended a tracing thread other than the caller
 };
 
 }  // namespace
@@ -472,7 +396,7 @@ void TransformPass(TraceMode mode, SceneParameters& scene, const SceneTexts& tex
   if (forward) {
     // White over A1's size, in bands of rows on every thread (nothing observes the order).
     const int threads = std::min(PassThreadCount(), height);
-    RunOnThreads(threads, [&](int thread) {
+    RunOnThreads(threads, [&](int thread, std::stop_token) {
       const int first = static_cast<int>(std::int64_t{height} * thread / threads);
       const int last = static_cast<int>(std::int64_t{height} * (thread + 1) / threads);
       for (int y = first; y < last; ++y) {

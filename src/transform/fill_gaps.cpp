@@ -76,6 +76,7 @@ void FillGapsReference(const Bitmap& a1, const Bitmap& b1, Bitmap& b2, PassObser
   observer.progressStart(height);
   for (int y = 0; y < height; ++y) {
     observer.progressStep();
+    if (observer.stopRequested()) return;
     for (int x = 0; x < width; ++x) {
       const TColor value = b1.pixel(x, y);
       if (value != clWhite) {

@@ -19,13 +19,15 @@ extern const std::array<std::array<std::uint8_t, 2>, 808> FillOffsets;
 // the first candidate of the search order: a painted b1 pixel, or black for a probe outside b1.
 // A pixel with no candidate keeps its b2 value. Runs over a1's size; b1 is only read.
 // Progress: progressStart(height), then one progressStep() per row before the row, from the
-// calling thread.
+// calling thread, each followed by stopRequested(): true leaves that row and the rest of B2 as
+// they were.
 //
 // Instead of probing up to 808 x 4 positions per unpainted pixel it finds the smallest squared
 // distance to a candidate from each column's vertical distance to its nearest painted pixel,
 // then probes only the table entries at that distance, in table order, which settles ties
-// exactly as the full probe order does. Rows are shared out in blocks over PassThreadCount()
-// threads. Slots of unequal sizes go through FillGapsReference.
+// exactly as the full probe order does. Blocks of rows are filled on PassThreadCount() threads
+// and written into B2 in row order by the calling thread. Slots of unequal sizes go through
+// FillGapsReference.
 void FillGaps(const Bitmap& a1, const Bitmap& b1, Bitmap& b2, PassObserver& observer);
 
 // The same fill probing pixel by pixel in table order: the plain statement that FillGaps must

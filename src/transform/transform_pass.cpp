@@ -69,6 +69,7 @@ void TransformPassReference(TraceMode mode, SceneParameters& scene, const SceneT
   TraceResult result = kNoTraceYet;
   for (int i = 0; i < height; ++i) {
     observer.progressStep();
+    if (observer.stopRequested()) return;
     // Outside the guard: cameraScale 0 ends the pass here, at the first row.
     const double y = PixelVectorY(i, height, scene.cameraScale);
     for (int j = 0; j < width; ++j) {

@@ -20,15 +20,17 @@ enum TraceMode : std::int32_t {
 // clears B1 and B2 to white over that size and paints them; any other mode only reads B2.
 // A2 is written at every camera pixel. A floating-point fault in one pixel's trace is reported
 // through observer.pixelFault and the pass goes on; a fault anywhere else propagates and ends
-// the pass, leaving the pictures as far as they were painted.
+// the pass, leaving the pictures as far as they were painted. After each row's progress step
+// the observer is asked whether to stop; if so the pass returns there, that row and the rest
+// of A2 untouched.
 //
 // Pixels are traced in blocks of row-major order on PassThreadCount() threads by vectorised
 // kernels; a run whose status flags show a fault is traced again through the checked tracers.
-// The calling thread commits the blocks in order, so progress (once per row), fault reports
-// (row, then column), the last-writer-wins writes into B1 and B2 and an early end by a fault
-// outside the guarded step happen exactly as in TransformPassReference, pixel for pixel. Scenes
-// the kernels do not cover (slots of unequal sizes, a zero camera scale, constants that fault)
-// run through TransformPassReference itself.
+// The calling thread commits the blocks in order, so progress and stop requests (once per row),
+// fault reports (row, then column), the last-writer-wins writes into B1 and B2 and an early end by
+// a fault outside the guarded step happen exactly as in TransformPassReference, pixel for pixel.
+// Scenes the kernels do not cover (slots of unequal sizes, a zero camera scale, constants that
+// fault) run through TransformPassReference itself.
 void TransformPass(TraceMode mode, SceneParameters& scene, const SceneTexts& texts,
                    const MirrorSelection& selection, const Bitmap& a1, Bitmap& a2, Bitmap& b1,
                    Bitmap& b2, PassObserver& observer);

@@ -2,7 +2,8 @@
 #include "transform/worker_threads.h"
 
 #include <cstdlib>
-#include <system_error>
+#include <exception>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -20,17 +21,34 @@ int PassThreadCount() {
   return hardware == 0 ? 1 : static_cast<int>(hardware);
 }
 
-void RunOnThreads(int count, const std::function<void(int)>& work) {
-  std::vector<std::jthread> helpers;
-  helpers.reserve(count > 1 ? static_cast<std::size_t>(count - 1) : 0);
-  for (int k = 1; k < count; ++k) {
+void RunOnThreads(int count, const std::function<void(int, std::stop_token)>& work) {
+  std::stop_source stop;
+  std::mutex mutex;
+  std::exception_ptr first;  // the first exception of any thread, guarded by mutex
+  const auto run = [&](int k) noexcept {
     try {
-      helpers.emplace_back([&work, k] { work(k); });
-    } catch (const std::system_error&) {
-      break;  // no more threads to be had: the ones started, and the caller, do the work
+      work(k, stop.get_token());
+    } catch (...) {
+      {
+        const std::lock_guard lock(mutex);
+        if (!first) first = std::current_exception();
+      }
+      stop.request_stop();
     }
-  }
-  work(0);  // the jthreads join on every way out of this scope
+  };
+  {
+    std::vector<std::jthread> helpers;
+    helpers.reserve(count > 1 ? static_cast<std::size_t>(count - 1) : 0);
+    for (int k = 1; k < count; ++k) {
+      try {
+        helpers.emplace_back([&run, k] { run(k); });
+      } catch (const std::exception&) {
+        break;  // no more threads to be had: the ones started, and the caller, do the work
+      }
+    }
+    run(0);
+  }  // the jthreads join here
+  if (first) std::rethrow_exception(first);
 }
 
 }  // namespace lustrowidy

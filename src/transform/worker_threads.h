@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <stop_token>
 
 namespace lustrowidy {
 
@@ -10,10 +11,13 @@ namespace lustrowidy {
 // otherwise the machine's hardware concurrency; at least 1.
 int PassThreadCount();
 
-// Runs work(k) once on each of count - 1 new threads for k = 1 .. count - 1 and work(0) on the
-// calling thread, then joins them all. When the system refuses a thread, fewer run, so work
-// must let work(0) finish alone. An exception thrown by work(0) propagates after the join; the
-// other threads must not throw, and must end on their own once work(0) has left.
-void RunOnThreads(int count, const std::function<void(int)>& work);
+// Runs work(k, stop) once on each of count - 1 new threads for k = 1 .. count - 1 and
+// work(0, stop) on the calling thread, then joins them all. When the system refuses a thread,
+// fewer run, so work must let work(0) finish alone. The first exception that any of them
+// throws requests the stop (work that loops or waits for the others must watch `stop` and
+// leave) and is rethrown on the calling thread once every thread has ended; the others are
+// dropped. So an exception on a helper thread, such as running out of memory, reaches the
+// caller as a failure instead of ending the program.
+void RunOnThreads(int count, const std::function<void(int thread, std::stop_token stop)>& work);
 
 }  // namespace lustrowidy

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <new>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -277,6 +278,7 @@ TEST_F(CommandsTest, EveryFailureEndsInTheErrorBoxAndNotInTheEventLoop) {
       {"message ending below the full stop", [] { throw std::runtime_error("(x)"); }, "(x)"},
       {"empty message", [] { throw std::runtime_error(""); }, ""},
       {"not an exception object", [] { throw 42; }, ""},
+      {"out of memory", [] { throw std::bad_alloc(); }, "Out of memory."},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

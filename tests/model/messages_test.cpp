@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+#include <stdexcept>
+
+#include "imaging/image_error.h"
+
 namespace lustrowidy {
 namespace {
 
@@ -25,6 +30,16 @@ TEST(WithFullStopTest, AppendsOnlyAfterCharactersAboveTheFullStop) {
     SCOPED_TRACE(row.message);
     EXPECT_EQ(WithFullStop(row.message), row.shown);
   }
+}
+
+// Running out of memory reads as the pictures' own size check says it, not as the name of the
+// library's exception; every other failure keeps its text.
+TEST(FailureMessageTest, OutOfMemoryAnywhereReadsOutOfMemory) {
+  EXPECT_EQ(FailureMessage(std::bad_alloc()), "Out of memory");
+  EXPECT_EQ(FailureMessage(std::bad_array_new_length()), "Out of memory");
+  EXPECT_EQ(WithFullStop(FailureMessage(std::bad_alloc())), "Out of memory.");
+  EXPECT_EQ(FailureMessage(std::runtime_error("Disk full")), "Disk full");
+  EXPECT_EQ(FailureMessage(ImageError("Stream read error")), "Stream read error");
 }
 
 }  // namespace

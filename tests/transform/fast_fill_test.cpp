@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
 
@@ -94,6 +95,7 @@ void ExpectSameFill(const Bitmap& b1, const Bitmap& b2Before) {
   EXPECT_EQ(b1, b1Before) << "B1 is only read";
   EXPECT_EQ(actualReports.starts, expectedReports.starts);
   EXPECT_EQ(actualReports.steps, expectedReports.steps);
+  EXPECT_EQ(actualReports.stopQuestions, expectedReports.stopQuestions);
   ASSERT_EQ(actual.width(), expected.width());
   for (int y = 0; y < expected.height(); ++y) {
     for (int x = 0; x < expected.width(); ++x) {
@@ -127,6 +129,44 @@ TEST(FastFillTest, AllWhiteLeavesTheBlackFrameAndKeepsTheInside) {
        {std::pair{320, 240}, std::pair{64, 65}, std::pair{65, 200}, std::pair{3, 2}}) {
     SCOPED_TRACE(::testing::Message() << size.first << " x " << size.second);
     ExpectSameFill(Bitmap(size.first, size.second), RandomMarkers(size.first, size.second, random));
+  }
+}
+
+// A stop asked for at a row leaves B2's rows before it filled and the rest as they were, on the
+// probe-order fill and, wherever the row falls among the blocks, on the fast one.
+TEST(FastFillTest, StopAtARowKeepsTheRowsBeforeIt) {
+  std::mt19937 random(13);
+  const int width = 90, height = 300;  // blocks of 128 rows: 0-127, 128-255, 256-299
+  const Bitmap a1(width, height);
+  Bitmap b1 = RandomB1(width, height, random);
+  b1.setPixel(45, 150, clBlack);  // something to fill from in the middle block
+  const Bitmap b2Before = RandomMarkers(width, height, random);
+  Bitmap whole = b2Before;
+  RecordingObserver wholeReports;
+  FillGapsReference(a1, b1, whole, wholeReports);
+  for (const int stopAt : {0, 1, 127, 128, 200, 299}) {
+    SCOPED_TRACE(::testing::Message() << "stop at row " << stopAt);
+    Bitmap expected = b2Before;
+    RecordingObserver expectedReports;
+    expectedReports.stopAtRow = stopAt;
+    FillGapsReference(a1, b1, expected, expectedReports);
+    EXPECT_EQ(expectedReports.steps, stopAt + 1);
+    EXPECT_EQ(expectedReports.stopQuestions, stopAt + 1);
+    for (int y = 0; y < height; ++y) {
+      const Bitmap& source = y < stopAt ? whole : b2Before;
+      ASSERT_EQ(std::memcmp(expected.row(y), source.row(y), 3 * width), 0) << "row " << y;
+    }
+    for (const int threads : {1, 2, 3}) {
+      const ThreadCountOverride override(threads);
+      SCOPED_TRACE(::testing::Message() << threads << " threads");
+      Bitmap actual = b2Before;
+      RecordingObserver actualReports;
+      actualReports.stopAtRow = stopAt;
+      FillGaps(a1, b1, actual, actualReports);
+      EXPECT_EQ(actual, expected);
+      EXPECT_EQ(actualReports.steps, expectedReports.steps);
+      EXPECT_EQ(actualReports.stopQuestions, expectedReports.stopQuestions);
+    }
   }
 }
 

@@ -47,9 +47,11 @@ struct Outcome {
 };
 
 template <typename Pass>
-Outcome Run(Pass pass, TraceMode mode, const SceneTexts& texts, const MirrorSelection& selection,
-            const Slots& start, const SceneParameters& scene) {
+Outcome RunPass(Pass pass, TraceMode mode, const SceneTexts& texts,
+                const MirrorSelection& selection, const Slots& start, const SceneParameters& scene,
+                int stopAtRow = -1) {
   Outcome outcome{start, scene, {}, std::nullopt};
+  outcome.reports.stopAtRow = stopAtRow;
   Slots& s = outcome.slots;
   try {
     pass(mode, outcome.scene, texts, selection, s.a1, s.a2, s.b1, s.b2, outcome.reports);
@@ -69,6 +71,7 @@ void ExpectSameOutcome(const Outcome& actual, const Outcome& expected) {
   EXPECT_EQ(actual.error, expected.error);
   EXPECT_EQ(actual.reports.starts, expected.reports.starts);
   EXPECT_EQ(actual.reports.steps, expected.reports.steps);
+  EXPECT_EQ(actual.reports.stopQuestions, expected.reports.stopQuestions);
   EXPECT_EQ(actual.reports.faults.size(), expected.reports.faults.size());
   EXPECT_TRUE(actual.reports.faults == expected.reports.faults) << "fault reports differ";
   EXPECT_EQ(actual.scene.mirrorKind, expected.scene.mirrorKind);
@@ -152,8 +155,8 @@ MirrorSelection Radio(int button) {
 void ExpectSameAsCheckedPass(TraceMode mode, const SceneTexts& texts,
                              const MirrorSelection& selection, const Slots& start,
                              const SceneParameters& scene) {
-  const Outcome expected = Run(TransformPassReference, mode, texts, selection, start, scene);
-  const Outcome actual = Run(TransformPass, mode, texts, selection, start, scene);
+  const Outcome expected = RunPass(TransformPassReference, mode, texts, selection, start, scene);
+  const Outcome actual = RunPass(TransformPass, mode, texts, selection, start, scene);
   ExpectSameOutcome(actual, expected);
 }
 
@@ -240,6 +243,54 @@ TEST(FastPassTest, SameAsCheckedPassOnNamedScenes) {
                      << c.name << ", mode " << mode << ", " << threads << " threads");
         ExpectSameAsCheckedPass(mode, c.texts, Radio(c.button), start, SceneParameters{});
         if (HasFatalFailure()) return;
+      }
+    }
+  }
+}
+
+bool SameRow(const Bitmap& a, const Bitmap& b, int y) {
+  return std::memcmp(a.row(y), b.row(y), 3 * static_cast<std::size_t>(a.width())) == 0;
+}
+
+// A stop asked for at a row leaves A2's rows before it as the whole pass paints them and the
+// rest as they were, with the reports up to that row; the fast pass does exactly the same,
+// wherever the row falls among its blocks.
+TEST(FastPassTest, StopAtARowKeepsTheRowsBeforeIt) {
+  const SceneTexts initial = SceneTexts::Initial();
+  SceneTexts faulting = initial;
+  faulting.plane = "0, 0, 0, 0, 0, 1, 12";  // every pixel that reaches the plane faults
+  std::mt19937 random(3);
+  const int width = 203, height = 171;  // blocks end within rows 80 and 161
+  const Slots start{RandomPicture(width, height, random), RandomPicture(width, height, random),
+                    RandomPicture(width, height, random), RandomPicture(width, height, random)};
+  for (const SceneTexts* texts : {&initial, static_cast<const SceneTexts*>(&faulting)}) {
+    for (const TraceMode mode : {tmForward, tmCheckView}) {
+      const Outcome whole =
+          RunPass(TransformPassReference, mode, *texts, Radio(2), start, SceneParameters{});
+      for (const int stopAt : {0, 1, 80, 81, 170}) {
+        SCOPED_TRACE(::testing::Message() << "plane \"" << texts->plane << "\", mode " << mode
+                                          << ", stop at row " << stopAt);
+        const Outcome expected = RunPass(TransformPassReference, mode, *texts, Radio(2), start,
+                                         SceneParameters{}, stopAt);
+        EXPECT_EQ(expected.error, std::nullopt);
+        EXPECT_EQ(expected.reports.steps, stopAt + 1);
+        EXPECT_EQ(expected.reports.stopQuestions, stopAt + 1);
+        for (int y = 0; y < height; ++y) {
+          ASSERT_TRUE(SameRow(expected.slots.a2, y < stopAt ? whole.slots.a2 : start.a2, y))
+              << "A2 row " << y;
+        }
+        for (const auto& fault : expected.reports.faults) EXPECT_LT(fault.row, stopAt);
+        if (texts == &faulting && stopAt > 1) {
+          EXPECT_FALSE(expected.reports.faults.empty());
+        }
+        for (const int threads : {1, 2, 4}) {
+          const ThreadCountOverride override(threads);
+          SCOPED_TRACE(::testing::Message() << threads << " threads");
+          ExpectSameOutcome(
+              RunPass(TransformPass, mode, *texts, Radio(2), start, SceneParameters{}, stopAt),
+              expected);
+          if (HasFatalFailure()) return;
+        }
       }
     }
   }

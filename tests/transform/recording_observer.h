@@ -1,4 +1,5 @@
-// A PassObserver that records every callback, for checking progress and fault reports.
+// A PassObserver that records every callback, for checking progress and fault reports, and can
+// ask to stop at a chosen row.
 #pragma once
 
 #include <string>
@@ -19,6 +20,11 @@ class RecordingObserver : public PassObserver {
  public:
   void progressStart(int max) override { starts.push_back(max); }
   void progressStep() override { ++steps; }
+  // Asked after the step of row steps - 1: true at row stopAtRow.
+  bool stopRequested() override {
+    ++stopQuestions;
+    return steps == stopAtRow + 1;
+  }
   void pixelFault(int column, int row, const FloatingPointFault& fault) override {
     faults.push_back({column, row, fault.what()});
   }
@@ -26,6 +32,8 @@ class RecordingObserver : public PassObserver {
   std::vector<int> starts;
   int steps = 0;
   std::vector<PixelFaultReport> faults;
+  int stopAtRow = -1;  // none
+  int stopQuestions = 0;
 };
 
 }  // namespace lustrowidy::testing

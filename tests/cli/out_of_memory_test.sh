@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# The batch tool out of memory: `open-a1 forward fill save-b2` of a 4000 x 3000 picture under a
+# few address-space limits (ulimit -v) from too little for one picture to enough for all four.
+# Under each limit it must either succeed or end with status 1 and "Out of memory.", never be
+# killed by an exception that escaped a thread (status 134) or show an exception type's name.
+# Usage: out_of_memory_test.sh LUSTROWIDY_CLI [sanitized]
+# A sanitizer's shadow memory needs far more address space than any limit here: skipped (77).
+set -euo pipefail
+cli=$1
+if [ "${2:-}" = sanitized ]; then
+  echo "skipped: ulimit -v cannot work under a sanitizer" >&2
+  exit 77
+fi
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# A 24-bit BMP of 4000 x 3000 pixels, written without any tool beyond the shell: the 54-byte
+# header, then 3000 rows of 12000 bytes (a multiple of 4, so no padding) of one grey.
+le32() {
+  # shellcheck disable=SC2059  # the format is built here from numbers
+  printf "$(printf '\\x%02x\\x%02x\\x%02x\\x%02x' $(($1 & 255)) $(($1 >> 8 & 255)) \
+    $(($1 >> 16 & 255)) $(($1 >> 24 & 255)))"
+}
+width=4000 height=3000
+data=$((width * height * 3))
+{
+  printf 'BM'; le32 $((54 + data)); le32 0; le32 54
+  le32 40; le32 $width; le32 $height; printf '\x01\x00\x18\x00'; le32 0; le32 $data
+  le32 0; le32 0; le32 0; le32 0
+  head -c "$data" /dev/zero | tr '\0' '\200'
+} >"$work/in.bmp"
+
+# Two threads, so the limits fall alike on every machine: 154 and 155 MB are where, on Debian 12,
+# a helper thread of the fill used to run out of memory and end the program.
+export LUSTROWIDY_THREADS=2
+failed=0
+succeeded=0
+for megabytes in 40 90 150 154 155 160 200; do
+  set +e
+  (ulimit -v $((megabytes * 1024)) && exec "$cli" open-a1 "$work/in.bmp" forward fill \
+    save-b2 "$work/out.bmp") 2>"$work/err"
+  status=$?
+  set -e
+  message=$(cat "$work/err")
+  echo "$megabytes MB: status $status ${message:+($message)}"
+  if [ "$status" = 0 ]; then
+    succeeded=1
+  elif [ "$status" != 1 ] || [ "$message" != "lustrowidy-cli: Out of memory." ]; then
+    echo "  expected status 0, or 1 with \"lustrowidy-cli: Out of memory.\"" >&2
+    failed=1
+  fi
+done
+# The largest limit must be enough, or the sweep proved nothing about the passes.
+[ "$succeeded" = 1 ] || { echo "no limit was enough to finish" >&2; failed=1; }
+exit $failed

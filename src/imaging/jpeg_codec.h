@@ -20,8 +20,12 @@ namespace lustrowidy {
 // valid: <reason>".
 Bitmap DecodeJpeg(std::span<const std::uint8_t> file, std::int64_t maxPixels = kMaxBitmapPixels);
 
+// The largest side a JPEG file can have (libjpeg's limit).
+inline constexpr int kMaxJpegSide = 65500;
+
 // A baseline JPEG file of quality 95 without chroma subsampling, written scanline by scanline
 // (memory is a few rows whatever the picture's size), with the resolution in its JFIF header.
+// Throws ImageError for a picture wider or higher than kMaxJpegSide, before creating a file.
 std::unique_ptr<PictureWriter> OpenJpegWriter(const std::string& path, int width, int height,
                                               const std::optional<Resolution>& resolution);
 

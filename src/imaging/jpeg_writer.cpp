@@ -120,6 +120,10 @@ class JpegWriter final : public detail::RowWriter {
 
 std::unique_ptr<PictureWriter> OpenJpegWriter(const std::string& path, int width, int height,
                                               const std::optional<Resolution>& resolution) {
+  if (width > kMaxJpegSide || height > kMaxJpegSide) {
+    throw ImageError("JPEG pictures are at most " + std::to_string(kMaxJpegSide) +
+                     " pixels wide and high");
+  }
   return std::make_unique<JpegWriter>(path, width, height, resolution);
 }
 

@@ -1,10 +1,13 @@
-// The WebP reader (lossless, lossy, alpha, animation, metadata, broken files) and the writer's
-// limits.
+// The WebP reader (lossless, lossy, alpha, animation, metadata, broken files), and the WebP and
+// JPEG writers' limits.
 #include "imaging/webp_codec.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "imaging/image_error.h"
+#include "imaging/picture_writer.h"
 #include "picture_checks.h"
 
 namespace lustrowidy {
@@ -81,18 +84,26 @@ TEST(WebpReaderTest, BrokenFilesFailWithTheirReason) {
       ImageError);
 }
 
-TEST(WebpWriterTest, RefusesPicturesWebpCannotHoldBeforeCreatingAFile) {
-  const std::string path = ::testing::TempDir() + "lustrowidy-too-large.webp";
-  for (const auto& [width, height, message] :
-       {std::tuple{16384, 1, "WebP pictures are at most 16383 pixels wide and high"},
-        std::tuple{9000, 9000, "Pictures over 32 megapixels are too large to save as WebP"}}) {
-    SCOPED_TRACE(message);
+TEST(WriterLimitsTest, PicturesAFormatCannotHoldAreRefusedBeforeAFileIsMade) {
+  const std::string folder = ::testing::TempDir();
+  const struct {
+    std::string name;
+    int width, height;
+    const char* message;
+  } cases[] = {
+      {"wide.webp", 16384, 1, "WebP pictures are at most 16383 pixels wide and high"},
+      {"large.webp", 9000, 9000, "Pictures over 32 megapixels are too large to save as WebP"},
+      {"high.jpg", 1, 65501, "JPEG pictures are at most 65500 pixels wide and high"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     try {
-      OpenWebpWriter(path, width, height, std::nullopt);
+      OpenPictureWriter(folder + c.name, c.width, c.height, std::nullopt);
       ADD_FAILURE() << "no error";
     } catch (const ImageError& error) {
-      EXPECT_STREQ(error.what(), message);
+      EXPECT_STREQ(error.what(), c.message);
     }
+    EXPECT_FALSE(std::filesystem::exists(folder + c.name));
   }
 }
 

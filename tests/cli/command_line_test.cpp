@@ -173,6 +173,18 @@ TEST_F(CommandLineTest, FilesAreByteIdenticalToTheDocumentsOwn) {
   EXPECT_NE(Bytes(Path("cli-b1.bmp")), Bytes(Path("cli-b2.bmp"))) << "the fill closed gaps";
 }
 
+TEST_F(CommandLineTest, TheFileNameAsGivenPicksTheSavedFormat) {
+  const CliRun run =
+      RunCli({"open-b2", Path("source.bmp"), "save-b2", Path("b2.PNG"), "save-b2", Path("b2.tif"),
+              "save-b2", Path("b2"), "open-b2", Path("b2.PNG"), "save-b2", Path("reread.bmp")});
+  ASSERT_EQ(run.status, kExitSuccess) << run.err;
+  EXPECT_EQ(Bytes(Path("b2.PNG")).substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+  EXPECT_EQ(Bytes(Path("b2.tif")).substr(0, 4), std::string("II*\0", 4));
+  EXPECT_EQ(Bytes(Path("b2")), Bytes(Path("source.bmp"))) << "no extension: BMP, none added";
+  EXPECT_EQ(Bytes(Path("reread.bmp")), Bytes(Path("source.bmp"))) << "PNG keeps every pixel";
+  EXPECT_FALSE(fs::exists(Path("b2.bmp")));
+}
+
 TEST_F(CommandLineTest, PixelFaultLinesStopAtTwentyAndAreCounted) {
   // Every ray of the 64 x 48 source reaches a plane whose normal lies along z: 3072 faults.
   const CliRun run =

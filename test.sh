@@ -1,25 +1,25 @@
 #!/usr/bin/env bash
 # Builds Lustrowidy from nothing and runs every test: first a Release build, then the same tests
 # under AddressSanitizer and UndefinedBehaviorSanitizer, then a bounded fuzzing run of the readers.
+# LUSTROWIDY_WERROR=ON (as CI sets it) makes every compiler warning an error.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh test
 
 jobs=$(nproc)
+werror=-DLUSTROWIDY_WERROR=${LUSTROWIDY_WERROR:-OFF}
 
 echo "== Release build and tests"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release "$werror"
 cmake --build build
 ctest --test-dir build --output-on-failure -j "$jobs"
 
 echo "== Sanitizer build (address, undefined) and tests"
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DLUSTROWIDY_SANITIZE=ON -DLUSTROWIDY_WITH_BENCH=OFF
+      -DLUSTROWIDY_SANITIZE=ON -DLUSTROWIDY_WITH_BENCH=OFF "$werror"
 cmake --build build-sanitize
 ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
 
-if [ -x scripts/fuzz.sh ]; then
-  echo "== Fuzzing"
-  scripts/fuzz.sh
-fi
+echo "== Fuzzing"
+scripts/fuzz.sh
 echo "All tests passed."

@@ -36,8 +36,8 @@ class MessageErrorBox final : public ErrorBox {
 void ShowException(ErrorBox& box, const std::string& message);
 
 // Runs `work`; whatever escapes it ends there and is shown in `box` (running out of memory as
-// "Out of memory."), an exception that is not a standard exception at all as an empty box. Nothing leaves this
-// function, so nothing reaches the event loop or leaves main.
+// "Out of memory."), an exception that is not a standard exception at all as an empty box. Nothing
+// leaves this function, so nothing reaches the event loop or leaves main.
 void RunGuarded(ErrorBox& box, const std::function<void()>& work) noexcept;
 
 }  // namespace lustrowidy::app

@@ -1,16 +1,17 @@
 // The real file dialogs of the window, over QFileDialog.
 #include "image_file_dialog.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QRegularExpression>
 
 #include "imaging/picture_formats.h"
 
 namespace lustrowidy::app {
-namespace {
 
-// A filter a picture format, from the formats table; the load dialog first offers them all.
-QStringList PictureNameFilters(QtImageFileDialog::Purpose purpose) {
+QString PictureFileFilter(bool allPicturesFirst) {
   QStringList filters, everyPattern;
   for (const PictureFormat& format : PictureFormats()) {
     QStringList patterns;
@@ -19,17 +20,14 @@ QStringList PictureNameFilters(QtImageFileDialog::Purpose purpose) {
     filters << QString::fromLatin1(format.description) + " (" + patterns.join(' ') + ")";
     everyPattern << patterns;
   }
-  if (purpose == QtImageFileDialog::Purpose::Load)
-    filters.prepend("Pictures (" + everyPattern.join(' ') + ")");
-  return filters;
+  if (allPicturesFirst) filters.prepend("Pictures (" + everyPattern.join(' ') + ")");
+  return filters.join(QStringLiteral(";;"));
 }
-
-}  // namespace
 
 QtImageFileDialog::QtImageFileDialog(Purpose purpose, QWidget* parent, const QString& objectName)
     : dialog_(new QFileDialog(parent)) {
   dialog_->setObjectName(objectName);
-  dialog_->setNameFilters(PictureNameFilters(purpose));
+  dialog_->setNameFilter(PictureFileFilter(purpose == Purpose::Load));
   dialog_->setDefaultSuffix(QStringLiteral("bmp"));
   // A name typed without an extension gets the chosen format's, so it saves in that format.
   QObject::connect(dialog_, &QFileDialog::filterSelected, dialog_,
@@ -39,16 +37,24 @@ QtImageFileDialog::QtImageFileDialog(Purpose purpose, QWidget* parent, const QSt
                      if (match.hasMatch()) dialog->setDefaultSuffix(match.captured(1));
                    });
   dialog_->setSizeGripEnabled(true);
+  // The titles are the designed English ones in every language; the translation keeps them.
   if (purpose == Purpose::Load) {
-    dialog_->setWindowTitle(QStringLiteral("Load image"));
+    dialog_->setWindowTitle(QCoreApplication::translate("ImageFileDialog", "Load image"));
     dialog_->setAcceptMode(QFileDialog::AcceptOpen);
     dialog_->setFileMode(QFileDialog::ExistingFile);  // refuses a missing file or folder
   } else {
-    dialog_->setWindowTitle(QStringLiteral("Save image"));
+    dialog_->setWindowTitle(QCoreApplication::translate("ImageFileDialog", "Save image"));
     dialog_->setAcceptMode(QFileDialog::AcceptSave);
     dialog_->setFileMode(QFileDialog::AnyFile);
     dialog_->setOption(QFileDialog::DontConfirmOverwrite, false);
   }
+  // Qt's own dialog accepts a typed name while the name completion's list is open and leaves
+  // that list on the screen, where it swallows the next click: close it with the dialog.
+  QObject::connect(dialog_.data(), &QDialog::finished, dialog_.data(), [dialog = dialog_.data()] {
+    for (QCompleter* completer : dialog->findChildren<QCompleter*>()) {
+      if (QAbstractItemView* list = completer->popup()) list->hide();
+    }
+  });
 }
 
 QtImageFileDialog::~QtImageFileDialog() {

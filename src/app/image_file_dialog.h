@@ -9,6 +9,10 @@ class QWidget;
 
 namespace lustrowidy::app {
 
+// The file types the dialogs list, as a QFileDialog name filter: a filter for each picture
+// format, from the formats table, and first one for all of them when `allPicturesFirst`.
+QString PictureFileFilter(bool allPicturesFirst);
+
 // What the window needs of a file dialog; tests answer it without showing anything.
 class ImageFileDialog {
  public:

@@ -1,9 +1,11 @@
-// Progress and per-pixel faults of a pass, on the window's progress bar and error box.
+// Progress, per-pixel faults and stop requests of a pass, on the window's progress bar, error
+// box and long-work pacing.
 #include "progress_observer.h"
 
 #include <QProgressBar>
 
 #include "error_box.h"
+#include "long_work.h"
 
 namespace lustrowidy::app {
 
@@ -13,15 +15,29 @@ void ProgressObserver::progressStart(int max) {
   bar_.setRange(0, max > 0 ? max : 1);
   bar_.setValue(0);
   bar_.repaint();
+  paintedLength_ = 0;
 }
 
 void ProgressObserver::progressStep() {
   if (bar_.value() < bar_.maximum()) bar_.setValue(bar_.value() + 1);
-  bar_.repaint();
+  // Painting the bar costs a few tenths of a millisecond: it is painted at once only when its
+  // filled part grows by a pixel, which for thousands of rows is far from every row.
+  const long long length = static_cast<long long>(bar_.value() - bar_.minimum()) * bar_.width() /
+                           (bar_.maximum() - bar_.minimum());
+  if (length != paintedLength_) {
+    paintedLength_ = length;
+    bar_.repaint();
+  }
+  work_.Row();
 }
 
 void ProgressObserver::pixelFault(int /*column*/, int /*row*/, const FloatingPointFault& fault) {
   ShowException(errorBox_, fault.what());
+}
+
+bool ProgressObserver::stopRequested() {
+  if (work_.stopRequested()) stopped_ = true;
+  return stopped_;
 }
 
 }  // namespace lustrowidy::app

@@ -1,7 +1,4 @@
 // The row-by-row BMP writer.
-#include <unistd.h>
-
-#include <cerrno>
 #include <vector>
 
 #include "bmp_codec.h"
@@ -22,33 +19,19 @@ class BmpWriter final : public detail::RowWriter {
         width_(width),
         stride_((3 * static_cast<std::size_t>(width) + 3) / 4 * 4) {
     const auto headers = BmpHeaders(width, height, resolution);
-    if (const int failure = WriteAt(headers.data(), headers.size(), 0)) file_.fail(failure);
+    if (const int failure = file_.writeAt(headers.data(), headers.size(), 0)) file_.fail(failure);
   }
 
  private:
   void writeRow(const std::uint8_t* row, int y) override {
-    const off_t offset = static_cast<off_t>(kBmpHeadersSize) +
-                         static_cast<off_t>(height() - 1 - y) * static_cast<off_t>(stride_);
+    const std::uint64_t offset =
+        kBmpHeadersSize + static_cast<std::uint64_t>(height() - 1 - y) * stride_;
     padded_.assign(row, row + 3 * static_cast<std::size_t>(width_));
     padded_.resize(stride_, 0);
-    if (const int failure = WriteAt(padded_.data(), stride_, offset)) file_.fail(failure);
+    if (const int failure = file_.writeAt(padded_.data(), stride_, offset)) file_.fail(failure);
   }
 
   void complete() override { file_.commit(); }
-
-  int WriteAt(const std::uint8_t* data, std::size_t size, off_t offset) {
-    while (size > 0) {
-      const ssize_t done = ::pwrite(file_.fd(), data, size, offset);
-      if (done < 0) {
-        if (errno == EINTR) continue;
-        return errno;
-      }
-      data += done;
-      size -= static_cast<std::size_t>(done);
-      offset += done;
-    }
-    return 0;
-  }
 
   ReplacingFile file_;
   int width_;

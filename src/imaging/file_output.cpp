@@ -16,7 +16,7 @@ int BufferedOutput::write(const void* data, std::size_t size) {
     return 0;
   }
   const WritePart parts[] = {{buffer_.get(), used_}, {data, size}};
-  error_ = WriteParts(file_.fd(), parts, 2);
+  error_ = file_.write(parts, 2);
   used_ = 0;
   return error_;
 }
@@ -24,7 +24,7 @@ int BufferedOutput::write(const void* data, std::size_t size) {
 int BufferedOutput::flush() {
   if (error_ == 0 && used_ > 0) {
     const WritePart part{buffer_.get(), used_};
-    error_ = WriteParts(file_.fd(), &part, 1);
+    error_ = file_.write(&part, 1);
     used_ = 0;
   }
   return error_;

@@ -44,7 +44,7 @@ struct FileDestination {
   }
   void send(std::size_t size, j_compress_ptr info) {
     const WritePart part{buffer.get(), size};
-    if (const int error = WriteParts(file->fd(), &part, 1); error != 0) {
+    if (const int error = file->write(&part, 1); error != 0) {
       JpegErrors& errors = JpegErrors::Of(reinterpret_cast<j_common_ptr>(info));
       errors.writeError = error;
       errors.fail();

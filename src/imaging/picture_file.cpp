@@ -12,7 +12,7 @@ namespace {
 
 // Writes the BMP file: the headers, then the raster's rows bottom-up straight from the bitmap,
 // so a save needs no second copy of the picture in memory.
-int WriteBmp(int fd, const Bitmap& bitmap) {
+int WriteBmp(ReplacingFile& file, const Bitmap& bitmap) {
   if (bitmap.empty()) return 0;
   const std::array<std::uint8_t, kBmpHeadersSize> headers =
       BmpHeaders(bitmap.width(), bitmap.height(), bitmap.resolution());
@@ -22,15 +22,15 @@ int WriteBmp(int fd, const Bitmap& bitmap) {
   for (int y = bitmap.height(); y-- > 0;) {
     parts.push_back({bitmap.row(y), static_cast<std::size_t>(bitmap.stride())});
   }
-  return WriteParts(fd, parts.data(), static_cast<int>(parts.size()));
+  return file.write(parts.data(), static_cast<int>(parts.size()));
 }
 
 }  // namespace
 
-void LoadPictureFromFile(Bitmap& target, const std::string& path) {
+void LoadPictureFromFile(Bitmap& target, const std::string& path, std::int64_t maxPixels) {
   const std::string extension = ExtensionOf(path);
   if (const PictureFormat* format = PictureFormatOf(extension)) {
-    Bitmap loaded = format->decode(ReadWholeFile(path), kMaxBitmapPixels);
+    Bitmap loaded = format->read(path, maxPixels);
     target = std::move(loaded);
     return;
   }
@@ -48,7 +48,9 @@ void LoadPictureFromFile(Bitmap& target, const std::string& path) {
 void SavePictureToFile(const Bitmap& bitmap, const std::string& path) {
   const PictureFormat& format = SavedPictureFormat(path);
   if (&format == &PictureFormats().front()) {  // BMP, whatever the extension if no other
-    WriteFileSafely(path, [&bitmap](int fd) { return WriteBmp(fd, bitmap); });
+    ReplacingFile file(path);
+    if (const int failure = WriteBmp(file, bitmap)) file.fail(failure);
+    file.commit();
     return;
   }
   if (bitmap.empty()) {

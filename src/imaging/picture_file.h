@@ -2,6 +2,7 @@
 // name asks for.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "bitmap.h"
@@ -12,8 +13,10 @@ namespace lustrowidy {
 // reader: bmp, png, jpg and jpeg, tif and tiff, webp are decoded; ico, wmf and emf leave an
 // empty bitmap once the file opens; any other fails with "Unknown picture file extension
 // (.%s)". On any failure target keeps its picture. A file that cannot be opened fails with
-// "Cannot open file "%s". %s".
-void LoadPictureFromFile(Bitmap& target, const std::string& path);
+// "Cannot open file "%s". %s". A picture of more than maxPixels pixels fails with "Out of
+// memory" before its pixels are allocated.
+void LoadPictureFromFile(Bitmap& target, const std::string& path,
+                         std::int64_t maxPixels = kMaxBitmapPixels);
 
 // Writes the bitmap in the format of the name's extension: PNG, JPEG, TIFF or WebP for theirs,
 // a 24-bit BMP for bmp and for every other extension (an empty bitmap then gives a file of zero

@@ -15,13 +15,20 @@ Bitmap DecodeBmpUnder(std::span<const std::uint8_t> file, std::int64_t maxPixels
   return DecodeBmp(file, maxPixels);
 }
 
+// The libraries decode from memory: the whole file is read first (compressed, it is small
+// beside the picture).
+template <Bitmap (*Decode)(std::span<const std::uint8_t>, std::int64_t)>
+Bitmap ReadWhole(const std::string& path, std::int64_t maxPixels) {
+  return Decode(ReadWholeFile(path), maxPixels);
+}
+
 const std::vector<PictureFormat>& Formats() {
   static const std::vector<PictureFormat> formats = {
-      {"BMP", "Windows Bitmap", {"bmp"}, DecodeBmpUnder, OpenBmpWriter},
-      {"PNG", "PNG image", {"png"}, DecodePng, OpenPngWriter},
-      {"JPEG", "JPEG image", {"jpg", "jpeg"}, DecodeJpeg, OpenJpegWriter},
-      {"TIFF", "TIFF image", {"tif", "tiff"}, DecodeTiff, OpenTiffWriter},
-      {"WebP", "WebP image", {"webp"}, DecodeWebp, OpenWebpWriter},
+      {"BMP", "Windows Bitmap", {"bmp"}, DecodeBmpUnder, ReadBmpFile, OpenBmpWriter},
+      {"PNG", "PNG image", {"png"}, DecodePng, ReadWhole<DecodePng>, OpenPngWriter},
+      {"JPEG", "JPEG image", {"jpg", "jpeg"}, DecodeJpeg, ReadWhole<DecodeJpeg>, OpenJpegWriter},
+      {"TIFF", "TIFF image", {"tif", "tiff"}, DecodeTiff, ReadWhole<DecodeTiff>, OpenTiffWriter},
+      {"WebP", "WebP image", {"webp"}, DecodeWebp, ReadWhole<DecodeWebp>, OpenWebpWriter},
   };
   return formats;
 }

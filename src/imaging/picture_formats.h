@@ -21,6 +21,8 @@ struct PictureFormat {
       extensions;  // lower case, without the full stop; the first is the usual one
   // Decodes a whole file of the format; every failure is an ImageError.
   Bitmap (*decode)(std::span<const std::uint8_t> file, std::int64_t maxPixels);
+  // Reads the file at path with decode's results and errors, and those of opening the file.
+  Bitmap (*read)(const std::string& path, std::int64_t maxPixels);
   // Starts a file of the format (width, height > 0).
   std::unique_ptr<PictureWriter> (*openWriter)(const std::string& path, int width, int height,
                                                const std::optional<Resolution>& resolution);

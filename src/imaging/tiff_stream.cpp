@@ -1,9 +1,9 @@
 // libtiff's input and output procedures and its per-file message handlers.
 #include "tiff_stream.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -94,40 +94,36 @@ tmsize_t ReadFile(thandle_t handle, void* buffer, tmsize_t size) {
   TiffOutput& output = OutputOf(handle);
   ssize_t got;
   do {
-    got = ::read(output.fd, buffer, static_cast<std::size_t>(size));
+    got = ::pread(output.file->fd(), buffer, static_cast<std::size_t>(size),
+                  static_cast<off_t>(output.position));
   } while (got < 0 && errno == EINTR);
+  if (got > 0) output.position += static_cast<std::uint64_t>(got);
   return got;
 }
 
 tmsize_t WriteFile(thandle_t handle, void* buffer, tmsize_t size) {
   TiffOutput& output = OutputOf(handle);
-  const auto* data = static_cast<const std::uint8_t*>(buffer);
-  tmsize_t done = 0;
-  while (done < size) {
-    const ssize_t wrote = ::write(output.fd, data + done, static_cast<std::size_t>(size - done));
-    if (wrote < 0) {
-      if (errno == EINTR) continue;
-      if (output.error == 0) output.error = errno;
-      return -1;
-    }
-    done += wrote;
+  const int error = output.file->writeAt(buffer, static_cast<std::size_t>(size), output.position);
+  if (error != 0) {
+    if (output.error == 0) output.error = error;
+    return -1;
   }
-  return done;
+  output.position += static_cast<std::uint64_t>(size);
+  output.size = std::max(output.size, output.position);
+  return size;
 }
 
 toff_t SeekFile(thandle_t handle, toff_t offset, int whence) {
   TiffOutput& output = OutputOf(handle);
-  const off_t position = ::lseek(output.fd, static_cast<off_t>(offset), whence);
-  if (position < 0) {
-    if (output.error == 0) output.error = errno;
-    return static_cast<toff_t>(-1);
-  }
-  return static_cast<toff_t>(position);
+  const std::uint64_t base = whence == SEEK_CUR   ? output.position
+                             : whence == SEEK_END ? output.size
+                                                  : 0;
+  output.position = base + offset;
+  return output.position;
 }
 
 toff_t SizeOfFile(thandle_t handle) {
-  struct stat info {};
-  return ::fstat(OutputOf(handle).fd, &info) == 0 ? static_cast<toff_t>(info.st_size) : 0;
+  return OutputOf(handle).size;
 }
 
 int MapNothing(thandle_t, void**, toff_t*) {

@@ -10,6 +10,8 @@
 #include <span>
 #include <string>
 
+#include "file_access.h"
+
 namespace lustrowidy::detail {
 
 struct TiffMessages {
@@ -31,14 +33,16 @@ struct TiffMemory {
 // Null on failure, with the reason in messages.
 TiffHandle OpenTiffInMemory(TiffMemory& memory, TiffMessages& messages, std::int64_t maxAllocation);
 
-// What libtiff writes to; `error` keeps the error number of the first failed write or seek.
+// What libtiff writes to: a file being replaced, written where libtiff's position is.
 struct TiffOutput {
-  int fd = -1;
-  int error = 0;
+  ReplacingFile* file = nullptr;
+  std::uint64_t position = 0;  // where libtiff reads or writes next
+  std::uint64_t size = 0;      // the bytes written so far, to the furthest
+  int error = 0;               // the error number of the first write that failed
 };
 
-// Starts a TIFF file on output's descriptor (BigTIFF when `big`, for pictures that may pass
-// 4 GiB). Null on failure, with the reason in messages.
+// Starts a TIFF file on output's file (BigTIFF when `big`, for pictures that may pass 4 GiB).
+// Null on failure, with the reason in messages.
 TiffHandle CreateTiff(TiffOutput& output, bool big, TiffMessages& messages);
 
 }  // namespace lustrowidy::detail

@@ -25,7 +25,7 @@ class TiffWriter final : public detail::RowWriter {
   TiffWriter(const std::string& path, int width, int height,
              const std::optional<Resolution>& resolution)
       : RowWriter(height), file_(path), width_(width) {
-    output_.fd = file_.fd();
+    output_.file = &file_;
     const std::uint64_t rowBytes = 3 * static_cast<std::uint64_t>(width);
     tiff_ = detail::CreateTiff(output_, rowBytes * height >= kBigTiffBytes, messages_);
     if (tiff_ == nullptr) Fail();

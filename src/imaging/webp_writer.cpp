@@ -68,7 +68,7 @@ class WebpWriter final : public detail::RowWriter {
     WebPData assembled{};
     if (resolution_) file = WithExif(file, assembled);
     const WritePart part{file.bytes, file.size};
-    const int error = WriteParts(file_.fd(), &part, 1);
+    const int error = file_.write(&part, 1);
     WebPDataClear(&assembled);
     if (error != 0) file_.fail(error);
     file_.commit();

@@ -6,10 +6,10 @@
 
 #include <filesystem>
 
-#include "file_folder_test.h"
 #include "imaging/image_error.h"
 #include "imaging/picture_file.h"
 #include "picture_checks.h"
+#include "scratch_folder.h"
 
 namespace lustrowidy {
 namespace {
@@ -17,11 +17,11 @@ namespace {
 namespace fs = std::filesystem;
 using namespace testing;
 
-using PictureFormatsTest = FileFolderTest;
+using PictureFormatsTest = ScratchFolderTest;
 
 // Smooth enough for JPEG to keep within a few steps, and every pixel different.
 TColor Gradient(int x, int y) {
-  return Rgb(x * 6, y * 10, 128 + x - y);
+  return Rgb(x * 255 / 150, y * 255 / 148, (x + y) * 255 / 298);
 }
 
 Bitmap GradientPicture(int width, int height) {
@@ -45,7 +45,9 @@ constexpr Kept kSaved[] = {
 };
 
 TEST_F(PictureFormatsTest, EachFormatSavesAndLoadsBackWithTheResolution) {
-  Bitmap picture = GradientPicture(37, 23);  // odd sizes: padded BMP rows, partial JPEG blocks
+  // Odd sizes: padded BMP rows, partial JPEG blocks; over 64 KiB of BMP, which is read from the
+  // file straight into the raster.
+  Bitmap picture = GradientPicture(151, 149);
   for (const Kept& kept : kSaved) {
     for (const auto& resolution :
          {std::optional<Resolution>{{300.0, 72.5}}, std::optional<Resolution>{}}) {
@@ -56,7 +58,7 @@ TEST_F(PictureFormatsTest, EachFormatSavesAndLoadsBackWithTheResolution) {
       EXPECT_EQ(SavedPictureFormat(name).name, std::string(kept.format));
       Bitmap loaded;
       LoadPictureFromFile(loaded, PathOf(name));
-      ExpectPicture(loaded, 37, 23, Gradient, kept.pixelTolerance);
+      ExpectPicture(loaded, 151, 149, Gradient, kept.pixelTolerance);
       ASSERT_EQ(loaded.resolution().has_value(), resolution.has_value());
       if (resolution) {
         EXPECT_NEAR(loaded.resolution()->xDpi, 300.0, kept.dpiTolerance);

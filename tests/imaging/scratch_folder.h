@@ -1,5 +1,5 @@
-// A test fixture with a folder of its own for each test, removed afterwards, and the reading and
-// writing of whole files in it.
+// A test fixture with a scratch folder of its own for each test, and the file helpers the file
+// tests share.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,13 +15,14 @@
 
 namespace lustrowidy::testing {
 
-class FileFolderTest : public ::testing::Test {
+class ScratchFolderTest : public ::testing::Test {
  protected:
   using Bytes = std::vector<std::uint8_t>;
 
   void SetUp() override {
     directory_ = std::filesystem::temp_directory_path() /
-                 ("lustrowidy-files-" + std::to_string(::getpid()) + "-" +
+                 ("lustrowidy-" + std::to_string(::getpid()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() + "-" +
                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(directory_);
     std::filesystem::create_directories(directory_);

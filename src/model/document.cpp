@@ -67,8 +67,7 @@ void Document::SaveB2(const std::string& path) const {
 }
 
 void Document::Forward(PassObserver& observer) {
-  TransformPass(tmForward, scene_, texts_, selection_, a1_.bitmap, a2_.bitmap, b1_.bitmap,
-                b2_.bitmap, observer);
+  RunPass(tmForward, observer);
 }
 
 void Document::Fill(PassObserver& observer) {
@@ -76,8 +75,12 @@ void Document::Fill(PassObserver& observer) {
 }
 
 void Document::CheckView(PassObserver& observer) {
-  TransformPass(tmCheckView, scene_, texts_, selection_, a1_.bitmap, a2_.bitmap, b1_.bitmap,
-                b2_.bitmap, observer);
+  RunPass(tmCheckView, observer);
+}
+
+void Document::RunPass(TraceMode mode, PassObserver& observer) {
+  ReadSceneParameters(scene_, texts_, selection_);  // a fault here ends the pass untouched
+  TransformPass(mode, scene_, a1_.bitmap, a2_.bitmap, b1_.bitmap, b2_.bitmap, observer);
 }
 
 }  // namespace lustrowidy

@@ -8,6 +8,7 @@
 #include "scene/read_scene.h"
 #include "scene/scene_parameters.h"
 #include "transform/pass_observer.h"
+#include "transform/transform_pass.h"
 
 namespace lustrowidy {
 
@@ -44,13 +45,16 @@ class Document {
   void SaveB1(const std::string& path) const;
   void SaveB2(const std::string& path) const;
 
-  // "Do lustrowidy", "Uzupelnij", "Sprawdz widok". Progress and per-pixel faults go to the
+  // "Do lustrowidy", "Uzupelnij", "Sprawdz widok". The passes first read the texts and the
+  // mirror choice into the scene parameters, once. Progress and per-pixel faults go to the
   // observer; a fault outside a pixel's trace propagates and ends the command.
   void Forward(PassObserver& observer);
   void Fill(PassObserver& observer);
   void CheckView(PassObserver& observer);
 
  private:
+  void RunPass(TraceMode mode, PassObserver& observer);
+
   ImageSlot a1_;
   ImageSlot a2_;
   ImageSlot b1_;

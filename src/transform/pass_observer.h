@@ -2,6 +2,7 @@
 #pragma once
 
 #include "geometry/fp_fault.h"
+#include "transform/pass_summary.h"
 
 namespace lustrowidy {
 
@@ -24,6 +25,9 @@ class PassObserver {
   // pass or fill there: it returns at once, the rows before stay as they were painted and the
   // rest are left untouched.
   virtual bool stopRequested() { return false; }
+  // What became of the camera pixels, once at the end of a transform pass that ran through
+  // (not after a stop or a fault that ended it).
+  virtual void passFinished(const PassSummary& summary) { (void)summary; }
 };
 
 }  // namespace lustrowidy

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "recording_observer.h"
+#include "scene/read_scene.h"
 #include "test_seed.h"
 #include "thread_count_override.h"
 #include "transform/trace_kernels.h"
@@ -55,7 +56,8 @@ Outcome RunPass(Pass pass, TraceMode mode, const SceneTexts& texts,
   outcome.reports.stopAtRow = stopAtRow;
   Slots& s = outcome.slots;
   try {
-    pass(mode, outcome.scene, texts, selection, s.a1, s.a2, s.b1, s.b2, outcome.reports);
+    ReadSceneParameters(outcome.scene, texts, selection);
+    pass(mode, outcome.scene, s.a1, s.a2, s.b1, s.b2, outcome.reports);
   } catch (const std::exception& error) {
     outcome.error = error.what();
   }
@@ -75,6 +77,7 @@ void ExpectSameOutcome(const Outcome& actual, const Outcome& expected) {
   EXPECT_EQ(actual.reports.stopQuestions, expected.reports.stopQuestions);
   EXPECT_EQ(actual.reports.faults.size(), expected.reports.faults.size());
   EXPECT_TRUE(actual.reports.faults == expected.reports.faults) << "fault reports differ";
+  EXPECT_EQ(actual.reports.finished, expected.reports.finished);
   EXPECT_EQ(actual.scene.mirrorKind, expected.scene.mirrorKind);
   EXPECT_EQ(actual.scene.coneUpper, expected.scene.coneUpper);
   ExpectSameVector(actual.scene.basisRow0, expected.scene.basisRow0, "basisRow0");
@@ -282,6 +285,8 @@ TEST(FastPassTest, StopAtARowKeepsTheRowsBeforeIt) {
               << "A2 row " << y;
         }
         for (const auto& fault : expected.reports.faults) EXPECT_LT(fault.row, stopAt);
+        EXPECT_TRUE(expected.reports.finished.empty()) << "a stopped pass has no summary";
+        EXPECT_EQ(whole.reports.finished.size(), 1u);
         if (texts == &faulting && stopAt > 1) {
           EXPECT_FALSE(expected.reports.faults.empty());
         }

@@ -79,7 +79,14 @@ void Document::CheckView(PassObserver& observer) {
 }
 
 void Document::RunPass(TraceMode mode, PassObserver& observer) {
-  ReadSceneParameters(scene_, texts_, selection_);  // a fault here ends the pass untouched
+  std::vector<SceneTextWarning> warnings;
+  try {
+    ReadSceneParameters(scene_, texts_, selection_, &warnings);
+  } catch (const FloatingPointFault&) {
+    observer.sceneTextsRead(warnings);  // those of the texts read before the fault
+    throw;                              // ends the pass before anything is touched
+  }
+  observer.sceneTextsRead(warnings);
   TransformPass(mode, scene_, a1_.bitmap, a2_.bitmap, b1_.bitmap, b2_.bitmap, observer);
 }
 

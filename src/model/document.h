@@ -46,8 +46,9 @@ class Document {
   void SaveB2(const std::string& path) const;
 
   // "Do lustrowidy", "Uzupelnij", "Sprawdz widok". The passes first read the texts and the
-  // mirror choice into the scene parameters, once. Progress and per-pixel faults go to the
-  // observer; a fault outside a pixel's trace propagates and ends the command.
+  // mirror choice into the scene parameters, once, and tell the observer what went wrong in
+  // the texts. Progress, per-pixel faults and the pass's summary go to the observer; a fault
+  // outside a pixel's trace propagates and ends the command.
   void Forward(PassObserver& observer);
   void Fill(PassObserver& observer);
   void CheckView(PassObserver& observer);

@@ -1,7 +1,10 @@
 // How a transform pass or a gap fill reports progress and per-pixel faults to its front end.
 #pragma once
 
+#include <vector>
+
 #include "geometry/fp_fault.h"
+#include "scene/text_warnings.h"
 #include "transform/pass_summary.h"
 
 namespace lustrowidy {
@@ -11,6 +14,9 @@ class PassObserver {
  public:
   virtual ~PassObserver();
 
+  // At the start of a transform pass, once its texts are read: a warning for each text whose
+  // reading went wrong (none: every text read as it should). Also when the reading then fails.
+  virtual void sceneTextsRead(const std::vector<SceneTextWarning>& warnings) { (void)warnings; }
   // The range of the progress bar: Max <- max, then Min <- 0, then Position <- 0.
   virtual void progressStart(int max) { (void)max; }
   // One step of the bar; called once per image row, before the row is processed.

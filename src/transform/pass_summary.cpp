@@ -25,18 +25,14 @@ LandingProblem ProblemOf(const PassSummary& summary) {
   if (pixels == 0 || summary.onPicture * 100 >= pixels * kFewLandedPercent) {
     return LandingProblem::kNone;
   }
-  LandingProblem problem = LandingProblem::kTracesFaulted;
-  std::int64_t largest = summary.faulted;
-  const auto consider = [&](std::int64_t count, LandingProblem cause) {
-    if (count > largest) {
-      largest = count;
-      problem = cause;
-    }
-  };
-  consider(summary.missedMirror, LandingProblem::kMirrorOutOfView);
-  consider(summary.awayFromPlane, LandingProblem::kReflectionsAboveHorizon);
-  consider(summary.offPicture, LandingProblem::kPictureTooSmallForScale);
-  return problem;
+  // Enough to have passed the mark had those pixels landed on the picture.
+  const auto enough = [&](std::int64_t count) { return count * 100 >= pixels * kFewLandedPercent; };
+  if (enough(summary.offPicture) && summary.offPicture >= summary.faulted) {
+    return LandingProblem::kPictureTooSmallForScale;
+  }
+  if (enough(summary.faulted)) return LandingProblem::kTracesFaulted;
+  return summary.missedMirror >= summary.awayFromPlane ? LandingProblem::kMirrorOutOfView
+                                                       : LandingProblem::kReflectionsAboveHorizon;
 }
 
 bool ProducedNothing(const PassSummary& summary) {

@@ -28,15 +28,18 @@ std::ostream& operator<<(std::ostream& stream, const PassSummary& summary);
 inline constexpr int kFewLandedPercent = 1;
 
 enum class LandingProblem {
-  kNone,                     // a pass without pixels, or at least 1 % landed on the plane picture
-  kTracesFaulted,            // most of the rest faulted
-  kMirrorOutOfView,          // most of the rest missed the mirror
-  kReflectionsAboveHorizon,  // most of the rest were reflected away from the plane
-  kPictureTooSmallForScale,  // most of the rest landed on the plane outside the picture
+  kNone,                     // no pixels, or at least 1 % landed on the plane picture
+  kPictureTooSmallForScale,  // rays reach the plane, but mostly outside the picture
+  kTracesFaulted,            // rays that would reach the plane fault
+  kMirrorOutOfView,          // most rays miss the mirror
+  kReflectionsAboveHorizon,  // most rays are reflected away from the plane
 };
 
-// The likely cause when fewer than 1 % of the pixels landed on the plane picture: the largest
-// of the other outcomes (on a tie, the first in the order of LandingProblem).
+// The likely cause when fewer than 1 % of the pixels landed on the plane picture. Some rays of
+// any usual scene miss the mirror or reflect upwards, so those counts say little while others
+// are there: landings beside the picture that alone would have made 1 % (and at least as many
+// as faults) point at the scale, then faults that would have made 1 % at the traces that reach
+// the plane; otherwise the larger of the two misses decides (the mirror on a tie).
 LandingProblem ProblemOf(const PassSummary& summary);
 
 // A pass with pixels in which none landed on the plane picture (which includes one in which

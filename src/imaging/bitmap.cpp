@@ -61,6 +61,7 @@ void Bitmap::setHeight(int height) {
 void Bitmap::resize(int width, int height) {
   if (width == width_ && height == height_) return;
   Bitmap resized(width, height, format_);
+  resized.resolution_ = resolution_;
   const int overlapWidth = std::min(width, width_);
   const int overlapHeight = std::min(height, height_);
   if (overlapWidth > 0) {

@@ -4,11 +4,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "color.h"
 #include "large_buffer.h"
+#include "resolution.h"
 
 namespace lustrowidy {
 
@@ -87,6 +89,11 @@ class Bitmap {
     p[2] = static_cast<std::uint8_t>(color);
   }
 
+  // The resolution the picture's file recorded, if any; kept while the pixels are kept (resizing
+  // included) and written back when the picture is saved. Not part of a bitmap's equality.
+  const std::optional<Resolution>& resolution() const noexcept { return resolution_; }
+  void setResolution(std::optional<Resolution> resolution) noexcept { resolution_ = resolution; }
+
   PixelFormat pixelFormat() const noexcept { return format_; }
   // Colours are held at 24 bits whatever the tag, so pf24bit keeps every colour exactly.
   // Setting a lower depth only changes the tag; nothing in the program does so.
@@ -124,6 +131,7 @@ class Bitmap {
   int height_ = 0;
   int stride_ = 0;
   PixelFormat format_ = PixelFormat::pf24bit;
+  std::optional<Resolution> resolution_;
   std::vector<std::uint8_t, detail::DefaultInitAllocator<std::uint8_t>> pixels_;
 };
 

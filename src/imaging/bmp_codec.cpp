@@ -353,11 +353,11 @@ Bitmap DecodeBmp(std::span<const std::uint8_t> file, std::int64_t maxPixels) {
   return out;
 }
 
-std::array<std::uint8_t, kBmpHeadersSize> BmpHeaders(const Bitmap& bitmap) {
-  const std::uint32_t stride = static_cast<std::uint32_t>(bitmap.stride());
-  const std::uint32_t height = static_cast<std::uint32_t>(bitmap.height());
+std::array<std::uint8_t, kBmpHeadersSize> BmpHeaders(int width, int height,
+                                                     const std::optional<Resolution>& resolution) {
+  const std::uint32_t stride = static_cast<std::uint32_t>((3 * std::int64_t{width} + 3) / 4 * 4);
   // At most 2^28 pixels of 3 bytes, plus at most 3 padding bytes a row: every size fits 32 bits.
-  const std::uint32_t imageSize = stride * height;
+  const std::uint32_t imageSize = stride * static_cast<std::uint32_t>(height);
   std::vector<std::uint8_t> out;
   out.reserve(kBmpHeadersSize);
   out.push_back('B');
@@ -366,14 +366,14 @@ std::array<std::uint8_t, kBmpHeadersSize> BmpHeaders(const Bitmap& bitmap) {
   PutU32(out, 0);  // two reserved words
   PutU32(out, kBmpHeadersSize);
   PutU32(out, kInfoHeaderSize);
-  PutU32(out, static_cast<std::uint32_t>(bitmap.width()));
-  PutU32(out, height);  // positive: rows bottom-up
-  PutU16(out, 1);       // planes
-  PutU16(out, 24);      // bits per pixel
+  PutU32(out, static_cast<std::uint32_t>(width));
+  PutU32(out, static_cast<std::uint32_t>(height));  // positive: rows bottom-up
+  PutU16(out, 1);                                   // planes
+  PutU16(out, 24);                                  // bits per pixel
   PutU32(out, kRgb);
   PutU32(out, imageSize);
-  PutU32(out, 0);  // horizontal resolution
-  PutU32(out, 0);  // vertical resolution
+  PutU32(out, resolution ? PixelsPerMetre(resolution->xDpi) : 0);
+  PutU32(out, resolution ? PixelsPerMetre(resolution->yDpi) : 0);
   PutU32(out, 0);  // colours used
   PutU32(out, 0);  // colours important
   std::array<std::uint8_t, kBmpHeadersSize> headers;
@@ -384,7 +384,7 @@ std::array<std::uint8_t, kBmpHeadersSize> BmpHeaders(const Bitmap& bitmap) {
 std::vector<std::uint8_t> EncodeBmp(const Bitmap& bitmap) {
   std::vector<std::uint8_t> out;
   if (bitmap.empty()) return out;
-  const auto headers = BmpHeaders(bitmap);
+  const auto headers = BmpHeaders(bitmap.width(), bitmap.height(), bitmap.resolution());
   const std::size_t stride = static_cast<std::size_t>(bitmap.stride());
   out.reserve(headers.size() + stride * static_cast<std::size_t>(bitmap.height()));
   detail::AdviseHugePages(out.data(), out.capacity());

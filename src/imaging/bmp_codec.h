@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -23,9 +24,11 @@ Bitmap DecodeBmp(std::span<const std::uint8_t> file, std::int64_t maxPixels);
 // with zero bytes to a multiple of 4. An empty bitmap gives no bytes at all.
 std::vector<std::uint8_t> EncodeBmp(const Bitmap& bitmap);
 
-// The 54 header bytes that EncodeBmp writes before the rows of a non-empty bitmap; lets a
-// file writer send the raster's rows straight from the bitmap.
+// The 54 header bytes that EncodeBmp writes before the rows of a non-empty picture; lets a
+// file writer send the rows straight from memory. The resolution fields hold the resolution in
+// pixels per metre, or 0 without one.
 inline constexpr std::size_t kBmpHeadersSize = 54;
-std::array<std::uint8_t, kBmpHeadersSize> BmpHeaders(const Bitmap& bitmap);
+std::array<std::uint8_t, kBmpHeadersSize> BmpHeaders(int width, int height,
+                                                     const std::optional<Resolution>& resolution);
 
 }  // namespace lustrowidy

@@ -81,7 +81,9 @@ bool ExtensionIs(const std::string& extension, const char* lowercase) {
   return true;
 }
 
-void CheckReadable(const std::string& path) { OpenForReading(path); }
+void CheckReadable(const std::string& path) {
+  OpenForReading(path);
+}
 
 std::vector<std::uint8_t> ReadWholeFile(const std::string& path) {
   FileDescriptor file = OpenForReading(path);
@@ -134,50 +136,59 @@ int WriteParts(int fd, const WritePart* parts, int count) {
   return 0;
 }
 
-void WriteFileSafely(const std::string& path, const std::function<int(int fd)>& writeContent) {
+ReplacingFile::ReplacingFile(const std::string& path) : path_(path), target_(path) {
   // A link is replaced through: the file it names receives the content.
-  std::string target = path;
   std::error_code error;
   if (std::filesystem::is_symlink(path, error)) {
     const std::filesystem::path resolved = std::filesystem::weakly_canonical(path, error);
-    if (!error) target = resolved.string();
+    if (!error) target_ = resolved.string();
   }
   struct stat existing {};
-  const bool exists = ::stat(target.c_str(), &existing) == 0;
-  if (exists) {
-    if (S_ISDIR(existing.st_mode)) FailCreate(path, EISDIR);
-    // The rename below would replace even a read-only file; refuse as a direct write would.
-    if (::access(target.c_str(), W_OK) != 0) FailCreate(path, errno);
+  targetExists_ = ::stat(target_.c_str(), &existing) == 0;
+  if (targetExists_) {
+    if (S_ISDIR(existing.st_mode)) FailCreate(path_, EISDIR);
+    // The rename would replace even a read-only file; refuse as a direct write would.
+    if (::access(target_.c_str(), W_OK) != 0) FailCreate(path_, errno);
   }
 
   static std::atomic<unsigned> counter{0};
   std::string temporary;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temporary = target + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) break;
+  for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+    temporary = target_ + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    fd_ = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd_ < 0 && errno != EEXIST) break;
   }
-  if (fd < 0) FailCreate(path, errno);
-  FileDescriptor file(fd);
-  if (exists) ::fchmod(file.get(), existing.st_mode & 07777);  // keep the file's permissions
+  if (fd_ < 0) FailCreate(path_, errno);
+  temporary_ = temporary;
+  if (targetExists_) ::fchmod(fd_, existing.st_mode & 07777);  // keep the file's permissions
+}
 
-  int failure = 0;
-  try {
-    failure = writeContent(file.get());
-  } catch (...) {
-    file.close();
-    ::unlink(temporary.c_str());
-    throw;
-  }
-  if (failure == 0 && ::fsync(file.get()) != 0) failure = errno;
-  const int closeFailure = file.close();
-  if (failure == 0) failure = closeFailure;
-  if (failure == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) failure = errno;
-  if (failure != 0) {
-    ::unlink(temporary.c_str());
-    FailCreate(path, failure);
-  }
+ReplacingFile::~ReplacingFile() {
+  if (fd_ >= 0) ::close(fd_);
+  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+}
+
+void ReplacingFile::fail(int error) {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  ::unlink(temporary_.c_str());
+  temporary_.clear();
+  FailCreate(path_, error);
+}
+
+void ReplacingFile::commit() {
+  if (::fsync(fd_) != 0) fail(errno);
+  const int closed = ::close(fd_);
+  fd_ = -1;
+  if (closed != 0) fail(errno);
+  if (::rename(temporary_.c_str(), target_.c_str()) != 0) fail(errno);
+  temporary_.clear();
+}
+
+void WriteFileSafely(const std::string& path, const std::function<int(int fd)>& writeContent) {
+  ReplacingFile file(path);
+  if (const int failure = writeContent(file.fd()); failure != 0) file.fail(failure);
+  file.commit();
 }
 
 }  // namespace lustrowidy

@@ -27,13 +27,37 @@ void CheckReadable(const std::string& path);
 // opened (a folder included) and "Stream read error" when reading fails.
 std::vector<std::uint8_t> ReadWholeFile(const std::string& path);
 
-// Replaces the file at path with what writeContent writes to the descriptor it is given. The
-// bytes go to a temporary file beside the target (through a link: beside the file it names),
-// which is synced and then renamed over the target, so a failed or interrupted save leaves an
-// existing file whole; a replaced file keeps its permissions. writeContent returns 0 when
-// everything was written, or the error number of a failed write; it may also throw, and the
-// exception then propagates. On any failure the temporary file is removed; system errors throw
-// ImageError "Cannot create file "%s". %s".
+// A file being written in place of the file at path. The bytes go to a temporary file beside
+// the target (through a link: beside the file it names), which commit() syncs and renames over
+// the target, so a failed or interrupted save leaves an existing file whole; a replaced file
+// keeps its permissions. Destroyed without commit(), it removes the temporary file. Failures
+// throw ImageError "Cannot create file "%s". %s".
+class ReplacingFile {
+ public:
+  explicit ReplacingFile(const std::string& path);
+  ReplacingFile(const ReplacingFile&) = delete;
+  ReplacingFile& operator=(const ReplacingFile&) = delete;
+  ~ReplacingFile();
+
+  // The temporary file, open for writing.
+  int fd() const noexcept { return fd_; }
+  // Throws "Cannot create file" with the error number of a failed write.
+  [[noreturn]] void fail(int error);
+  // Syncs, closes and renames the temporary file over the target.
+  void commit();
+
+ private:
+  std::string path_;       // as the caller named it, for messages
+  std::string target_;     // the file that is replaced
+  std::string temporary_;  // empty once renamed or removed
+  int fd_ = -1;
+  bool targetExists_ = false;
+};
+
+// Replaces the file at path with what writeContent writes to the descriptor it is given, through
+// a ReplacingFile. writeContent returns 0 when everything was written, or the error number of a
+// failed write; it may also throw, and the exception then propagates. On any failure the
+// temporary file is removed.
 void WriteFileSafely(const std::string& path, const std::function<int(int fd)>& writeContent);
 
 // Writes all bytes of the given parts to fd, going on after partial writes and interruptions.

@@ -12,7 +12,8 @@ namespace {
 // so a save needs no second copy of the picture in memory.
 int WriteBmp(int fd, const Bitmap& bitmap) {
   if (bitmap.empty()) return 0;
-  const std::array<std::uint8_t, kBmpHeadersSize> headers = BmpHeaders(bitmap);
+  const std::array<std::uint8_t, kBmpHeadersSize> headers =
+      BmpHeaders(bitmap.width(), bitmap.height(), bitmap.resolution());
   std::vector<WritePart> parts;
   parts.reserve(static_cast<std::size_t>(bitmap.height()) + 1);
   parts.push_back({headers.data(), headers.size()});

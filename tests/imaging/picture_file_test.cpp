@@ -13,6 +13,7 @@
 #include "bmp_builder.h"
 #include "imaging/bmp_codec.h"
 #include "imaging/image_error.h"
+#include "imaging/picture_writer.h"
 
 namespace lustrowidy {
 namespace {
@@ -208,6 +209,35 @@ TEST_F(PictureFileTest, FailedSavesSayWhyAndLeaveNoTemporaryFile) {
   }
   EXPECT_EQ(Names(), std::vector<std::string>{"taken.bmp"});
   EXPECT_TRUE(fs::is_directory(directory_ / "taken.bmp"));
+}
+
+TEST_F(PictureFileTest, RowWriterGivesTheSavedFileAndRecordsTheResolution) {
+  Bitmap picture(5, 7);  // 15 pixel bytes a row: one padding byte
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x) picture.setPixel(x, y, y * 0x010203 + x);
+  picture.setResolution(Resolution{300.0, 150.0});
+  auto writer = OpenPictureWriter(PathOf("band.bmp"), 5, 7, picture.resolution());
+  writer->writeRows(picture.row(0), picture.stride(), 3);  // in bands, as a large print is
+  writer->writeRows(picture.row(3), picture.stride(), 4);
+  writer->finish();
+  const Bytes written = Read("band.bmp");
+  EXPECT_EQ(written, EncodeBmp(picture));
+  // 300 and 150 dots per inch are 11811 and 5906 pixels per metre, little-endian at 38 and 42.
+  ASSERT_GE(written.size(), 46u);
+  EXPECT_EQ(written[38] | written[39] << 8, 11811);
+  EXPECT_EQ(written[42] | written[43] << 8, 5906);
+  EXPECT_EQ(Names(), std::vector<std::string>{"band.bmp"});
+}
+
+TEST_F(PictureFileTest, RowWriterLeftUnfinishedKeepsTheOldFile) {
+  Write("b2.bmp", TwoByOneFile());
+  {
+    auto writer = OpenPictureWriter(PathOf("b2.bmp"), 4, 3, std::nullopt);
+    writer->writeRows(slot_.row(0), slot_.stride(), 2);
+    EXPECT_THROW(writer->finish(), ImageError) << "a row is missing";
+  }
+  EXPECT_EQ(Read("b2.bmp"), TwoByOneFile());
+  EXPECT_EQ(Names(), std::vector<std::string>{"b2.bmp"}) << "no temporary file is left behind";
 }
 
 }  // namespace

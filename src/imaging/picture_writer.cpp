@@ -1,0 +1,80 @@
+// The writer of picture files by extension, and the row-by-row BMP writer.
+#include "picture_writer.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+#include "bmp_codec.h"
+#include "file_access.h"
+#include "image_error.h"
+
+namespace lustrowidy {
+namespace {
+
+// BMP rows are stored bottom-up, and the file's size is known from the header, so each row
+// is written straight to its own place in the file as it comes.
+class BmpWriter final : public PictureWriter {
+ public:
+  BmpWriter(const std::string& path, int width, int height,
+            const std::optional<Resolution>& resolution)
+      : file_(path),
+        width_(width),
+        height_(height),
+        stride_((3 * static_cast<std::size_t>(width) + 3) / 4 * 4) {
+    const auto headers = BmpHeaders(width, height, resolution);
+    if (const int failure = WriteAt(headers.data(), headers.size(), 0)) file_.fail(failure);
+  }
+
+  void writeRows(const std::uint8_t* rows, std::size_t stride, int count) override {
+    if (count > height_ - written_) throw ImageError("More rows than the picture has");
+    for (int k = 0; k < count; ++k, ++written_) {
+      const std::uint8_t* row = rows + static_cast<std::size_t>(k) * stride;
+      const off_t offset = static_cast<off_t>(kBmpHeadersSize) +
+                           static_cast<off_t>(height_ - 1 - written_) * static_cast<off_t>(stride_);
+      padded_.assign(row, row + 3 * static_cast<std::size_t>(width_));
+      padded_.resize(stride_, 0);
+      if (const int failure = WriteAt(padded_.data(), stride_, offset)) file_.fail(failure);
+    }
+  }
+
+  void finish() override {
+    if (written_ != height_) throw ImageError("The picture lacks rows");
+    file_.commit();
+  }
+
+ private:
+  int WriteAt(const std::uint8_t* data, std::size_t size, off_t offset) {
+    while (size > 0) {
+      const ssize_t done = ::pwrite(file_.fd(), data, size, offset);
+      if (done < 0) {
+        if (errno == EINTR) continue;
+        return errno;
+      }
+      data += done;
+      size -= static_cast<std::size_t>(done);
+      offset += done;
+    }
+    return 0;
+  }
+
+  ReplacingFile file_;
+  int width_;
+  int height_;
+  std::size_t stride_;
+  int written_ = 0;
+  std::vector<std::uint8_t> padded_;
+};
+
+}  // namespace
+
+PictureWriter::~PictureWriter() = default;
+
+std::unique_ptr<PictureWriter> OpenPictureWriter(const std::string& path, int width, int height,
+                                                 const std::optional<Resolution>& resolution) {
+  if (width <= 0 || height <= 0) throw ImageError("A picture file needs at least one pixel");
+  return std::make_unique<BmpWriter>(path, width, height, resolution);
+}
+
+}  // namespace lustrowidy

@@ -247,21 +247,29 @@ void TForm1::ZapiszB21Click(QObject* /*Sender*/) {
   if (const auto name = AskFileName(*SaveImageDialog)) document_.SaveB2(*name);
 }
 
+void TForm1::RunWithProgress(const std::function<void(PassObserver&)>& work) {
+  ProgressObserver progress(*ProgressBar1, *errorBox_, {Edit1, Edit2, Edit3, Edit4, Edit5});
+  try {
+    work(progress);
+  } catch (...) {
+    progress.Finish();
+    throw;
+  }
+  progress.Finish();
+}
+
 void TForm1::Dolustrowidy1Click(QObject* /*Sender*/) {
   StoreControlsInDocument();
-  ProgressObserver progress(*ProgressBar1, *errorBox_);
-  document_.Forward(progress);
+  RunWithProgress([this](PassObserver& progress) { document_.Forward(progress); });
 }
 
 void TForm1::Naekran1Click(QObject* /*Sender*/) {
   StoreControlsInDocument();
-  ProgressObserver progress(*ProgressBar1, *errorBox_);
-  document_.CheckView(progress);
+  RunWithProgress([this](PassObserver& progress) { document_.CheckView(progress); });
 }
 
 void TForm1::Uzupelnij1Click(QObject* /*Sender*/) {
-  ProgressObserver progress(*ProgressBar1, *errorBox_);
-  document_.Fill(progress);
+  RunWithProgress([this](PassObserver& progress) { document_.Fill(progress); });
 }
 
 }  // namespace lustrowidy::app

@@ -4,6 +4,7 @@
 
 #include <QMainWindow>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -100,6 +101,8 @@ class TForm1 : public QMainWindow {
   void RunCommand(Handler handler, QObject* sender) noexcept;
   // The texts and the mirror choice as they stand now, for the pass about to read them.
   void StoreControlsInDocument();
+  // Runs a pass or the fill with the progress bar, the fault boxes and the field warnings.
+  void RunWithProgress(const std::function<void(PassObserver&)>& work);
   void RefreshSlots();
   // Asks `dialog` for a file name; nothing when the user cancelled.
   static std::optional<std::string> AskFileName(ImageFileDialog& dialog);

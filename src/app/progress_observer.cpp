@@ -1,9 +1,11 @@
-// Progress and per-pixel faults of a pass, on the window's progress bar and error box.
+// Progress, per-pixel faults, text warnings and the summary of a pass, on the window's progress
+// bar, error box and parameter fields.
 #include "progress_observer.h"
 
 #include <QProgressBar>
 
-#include "error_box.h"
+#include "field_warnings.h"
+#include "pass_summary_display.h"
 
 namespace lustrowidy::app {
 
@@ -20,8 +22,17 @@ void ProgressObserver::progressStep() {
   bar_.repaint();
 }
 
-void ProgressObserver::pixelFault(int /*column*/, int /*row*/, const FloatingPointFault& fault) {
-  ShowException(errorBox_, fault.what());
+void ProgressObserver::pixelFault(int column, int row, const FloatingPointFault& fault) {
+  faultBoxes_.Fault(column, row, fault);
+}
+
+void ProgressObserver::sceneTextsRead(const std::vector<SceneTextWarning>& warnings) {
+  ShowFieldWarnings(fields_, warnings);
+  ClearPassSummary(bar_);  // a new pass begins
+}
+
+void ProgressObserver::passFinished(const PassSummary& summary) {
+  ShowPassSummary(bar_, summary);
 }
 
 }  // namespace lustrowidy::app

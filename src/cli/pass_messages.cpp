@@ -1,20 +1,12 @@
 // The English texts of the batch tool's pass warnings and summary.
 #include "cli/pass_messages.h"
 
-#include <charconv>
 #include <cstdio>
 
 #include "cli/text_options.h"
 
 namespace lustrowidy {
 namespace {
-
-// The shortest text that reads back as the same float.
-std::string FloatText(float value) {
-  char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
-}
 
 std::string Quoted(const std::string& text) {
   return "\"" + text + "\"";
@@ -41,7 +33,7 @@ std::string KeptText(const SceneTextWarning& warning) {
     for (; k < warning.kept.size() && warning.kept[k].from == from; ++k) {
       const KeptNumber& kept = warning.kept[k];
       values.push_back(std::string(NumberName(warning.field, kept.position)) + " = " +
-                       FloatText(kept.value));
+                       ShortestText(kept.value));
     }
     if (!text.empty()) text += "; ";
     text += ListOf(values) + (values.size() == 1 ? " is kept" : " are kept");

@@ -2,6 +2,7 @@
 #include "scene/text_warnings.h"
 
 #include <array>
+#include <charconv>
 
 namespace lustrowidy {
 namespace {
@@ -38,6 +39,12 @@ int NumbersOf(SceneField field) {
 
 const char* NumberName(SceneField field, int position) {
   return kNames[static_cast<std::size_t>(field)][static_cast<std::size_t>(position)];
+}
+
+std::string ShortestText(float value) {
+  char buffer[32];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
 }
 
 bool LooksLikeDecimalComma(std::string_view text) {

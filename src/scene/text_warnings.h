@@ -18,6 +18,10 @@ enum class SceneField { kSphere, kPlane, kCamera, kCylinder, kCone };  // Edit1,
 int NumbersOf(SceneField field);
 const char* NumberName(SceneField field, int position);
 
+// The shortest decimal text that reads back as the same float ("0.1", "-4", "1e+39"), for
+// showing a kept number as the field holds it.
+std::string ShortestText(float value);
+
 // A number the text did not give, which the field took from the shared temporaries.
 struct KeptNumber {
   int position = 0;  // from 0, within the field's numbers

@@ -40,16 +40,23 @@ class ScriptedFileDialog final : public ImageFileDialog {
   QString fileName_;
 };
 
-// Keeps every text shown; `onShow` runs while the box would be open.
+// Keeps every text shown; `onShow` runs while the box would be open. A pixel fault's box is
+// answered with its second button ("stop showing") at the stopShowingAt-th such box.
 class RecordingErrorBox final : public ErrorBox {
  public:
   void Show(const QString& text) override {
     texts.append(text);
     if (onShow) onShow();
   }
+  bool ShowPixelFault(const QString& text) override {
+    Show(text);
+    return ++pixelFaultBoxes == stopShowingAt;
+  }
 
   QStringList texts;
   std::function<void()> onShow;
+  int pixelFaultBoxes = 0;
+  int stopShowingAt = 0;  // 0: never
 };
 
 // A window whose dialogs and error box the test answers and reads.

@@ -152,6 +152,14 @@ TEST(SceneTextWarningsTest, FaultingBasisKeepsTheWarningsOfTheTextsBeforeIt) {
   EXPECT_EQ(warnings[1], Trailing(SceneField::kCamera, ", 9"));
 }
 
+TEST(SceneTextWarningsTest, KeptNumbersAreShownAsTheFieldHoldsThem) {
+  EXPECT_EQ(ShortestText(0.1f), "0.1");
+  EXPECT_EQ(ShortestText(-4.0f), "-4");
+  EXPECT_EQ(ShortestText(120.0f), "120");
+  EXPECT_EQ(ShortestText(16777217.0f), "16777216");  // what a float keeps of it
+  EXPECT_EQ(ShortestText(3e38f * 10.0f), "inf");
+}
+
 TEST(SceneTextWarningsTest, DecimalCommaNeedsACommaBetweenDigitsAndAnotherSeparator) {
   struct Case {
     const char* text;

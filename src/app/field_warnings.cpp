@@ -1,0 +1,114 @@
+// The Polish texts of the field warnings (translated like every text of the window) and the
+// icon that marks a field.
+#include "field_warnings.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QStringList>
+#include <QStyle>
+
+namespace lustrowidy::app {
+namespace {
+
+constexpr char kContext[] = "FieldWarnings";
+constexpr char kMarkName[] = "FieldWarning";  // object name of the icon's action
+
+QString Translated(const char* text) {
+  return QCoreApplication::translate(kContext, text);
+}
+
+// The caption that names the field in the window.
+QString FieldCaption(SceneField field) {
+  switch (field) {
+    case SceneField::kSphere:
+      return Translated("Kula");
+    case SceneField::kPlane:
+      return Translated("Lustrowida");
+    case SceneField::kCamera:
+      return Translated("Aparat projekcyjny");
+    case SceneField::kCylinder:
+      return Translated("Walec");
+    case SceneField::kCone:
+      break;
+  }
+  return Translated("Stożek");
+}
+
+QString Quoted(const std::string& text) {
+  return QStringLiteral("„%1”").arg(QString::fromStdString(text));
+}
+
+// "wz = -4, wr = 0 (z pola Aparat projekcyjny); ..." in runs of one source.
+QString KeptText(const SceneTextWarning& warning) {
+  QStringList runs;
+  std::size_t k = 0;
+  while (k < warning.kept.size()) {
+    const std::optional<SceneField> from = warning.kept[k].from;
+    QStringList values;
+    for (; k < warning.kept.size() && warning.kept[k].from == from; ++k) {
+      const KeptNumber& kept = warning.kept[k];
+      values << QStringLiteral("%1 = %2").arg(
+          QString::fromUtf8(NumberName(warning.field, kept.position)),
+          QString::fromStdString(ShortestText(kept.value)));
+    }
+    runs
+        << (from
+                ? Translated("%1 (z pola %2)").arg(values.join(", "), FieldCaption(*from))
+                : Translated("%1 (żadne wcześniejsze pole ich nie podało)").arg(values.join(", ")));
+  }
+  return runs.join("; ");
+}
+
+}  // namespace
+
+QString FieldWarningText(const SceneTextWarning& warning) {
+  QStringList parts;
+  const int needed = NumbersOf(warning.field);
+  if (warning.missingNumbers()) {
+    parts << (warning.rest.empty()
+                  ? Translated("Odczytane liczby: %1 z %2 (tekst kończy się wcześniej).")
+                        .arg(warning.numbersRead)
+                        .arg(needed)
+                  : Translated("Odczytane liczby: %1 z %2 (odczyt zatrzymał się na %3).")
+                        .arg(warning.numbersRead)
+                        .arg(needed)
+                        .arg(Quoted(warning.rest)));
+    parts << Translated("Brakujące liczby zachowują wartości: %1.").arg(KeptText(warning));
+  } else {
+    parts << Translated("Tekst po liczbach (%1) jest pomijany: %2.")
+                 .arg(needed)
+                 .arg(Quoted(warning.rest));
+  }
+  if (warning.decimalComma) {
+    parts << Translated(
+        "Przecinek między cyframi oddziela dwie liczby; część ułamkową pisz po kropce.");
+  }
+  return parts.join('\n');
+}
+
+void ShowFieldWarning(QLineEdit& field, const QString& warning) {
+  QAction* mark = field.findChild<QAction*>(kMarkName, Qt::FindDirectChildrenOnly);
+  if (warning.isEmpty()) {
+    delete mark;
+    mark = nullptr;
+  } else if (mark == nullptr) {
+    mark = field.addAction(QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning),
+                           QLineEdit::TrailingPosition);
+    mark->setObjectName(kMarkName);
+  }
+  if (mark != nullptr) mark->setToolTip(warning);
+  field.setToolTip(warning);
+}
+
+void ShowFieldWarnings(const std::array<QLineEdit*, 5>& fields,
+                       const std::vector<SceneTextWarning>& warnings) {
+  std::array<QString, 5> texts;
+  for (const SceneTextWarning& warning : warnings) {
+    texts[static_cast<std::size_t>(warning.field)] = FieldWarningText(warning);
+  }
+  for (std::size_t k = 0; k < fields.size(); ++k) ShowFieldWarning(*fields[k], texts[k]);
+}
+
+}  // namespace lustrowidy::app

@@ -43,19 +43,12 @@ QString Quoted(const std::string& text) {
 // "wz = -4, wr = 0 (z pola Aparat projekcyjny); ..." in runs of one source.
 QString KeptText(const SceneTextWarning& warning) {
   QStringList runs;
-  std::size_t k = 0;
-  while (k < warning.kept.size()) {
-    const std::optional<SceneField> from = warning.kept[k].from;
+  for (const KeptRun& run : KeptRuns(warning)) {
     QStringList values;
-    for (; k < warning.kept.size() && warning.kept[k].from == from; ++k) {
-      const KeptNumber& kept = warning.kept[k];
-      values << QStringLiteral("%1 = %2").arg(
-          QString::fromUtf8(NumberName(warning.field, kept.position)),
-          QString::fromStdString(ShortestText(kept.value)));
-    }
+    for (const std::string& value : run.values) values << QString::fromStdString(value);
     runs
-        << (from
-                ? Translated("%1 (z pola %2)").arg(values.join(", "), FieldCaption(*from))
+        << (run.from
+                ? Translated("%1 (z pola %2)").arg(values.join(", "), FieldCaption(*run.from))
                 : Translated("%1 (żadne wcześniejsze pole ich nie podało)").arg(values.join(", ")));
   }
   return runs.join("; ");

@@ -26,21 +26,14 @@ std::string ListOf(const std::vector<std::string>& items) {
 // the kept numbers in runs of one source.
 std::string KeptText(const SceneTextWarning& warning) {
   std::string text;
-  std::size_t k = 0;
-  while (k < warning.kept.size()) {
-    const std::optional<SceneField> from = warning.kept[k].from;
-    std::vector<std::string> values;
-    for (; k < warning.kept.size() && warning.kept[k].from == from; ++k) {
-      const KeptNumber& kept = warning.kept[k];
-      values.push_back(std::string(NumberName(warning.field, kept.position)) + " = " +
-                       ShortestText(kept.value));
-    }
+  for (const KeptRun& run : KeptRuns(warning)) {
     if (!text.empty()) text += "; ";
-    text += ListOf(values) + (values.size() == 1 ? " is kept" : " are kept");
-    if (from) {
-      text += " from " + std::string(TextOptionOf(*from).name);
+    const bool one = run.values.size() == 1;
+    text += ListOf(run.values) + (one ? " is kept" : " are kept");
+    if (run.from) {
+      text += " from " + std::string(TextOptionOf(*run.from).name);
     } else {
-      text += values.size() == 1 ? ", as no earlier text had it" : ", as no earlier text had them";
+      text += one ? ", as no earlier text had it" : ", as no earlier text had them";
     }
   }
   return text;

@@ -47,6 +47,16 @@ std::string ShortestText(float value) {
   return std::string(buffer, result.ptr);
 }
 
+std::vector<KeptRun> KeptRuns(const SceneTextWarning& warning) {
+  std::vector<KeptRun> runs;
+  for (const KeptNumber& kept : warning.kept) {
+    if (runs.empty() || runs.back().from != kept.from) runs.push_back({kept.from, {}});
+    runs.back().values.push_back(std::string(NumberName(warning.field, kept.position)) + " = " +
+                                 ShortestText(kept.value));
+  }
+  return runs;
+}
+
 bool LooksLikeDecimalComma(std::string_view text) {
   bool commaBetweenDigits = false;
   bool otherSeparator = false;

@@ -47,6 +47,15 @@ struct SceneTextWarning {
   friend bool operator==(const SceneTextWarning&, const SceneTextWarning&) = default;
 };
 
+// The kept numbers of a warning in runs of one source, in order ("wz = -4 and wr = 0 from the
+// camera; tg α = 0 from ..."), as both front ends word them; with each number its name and its
+// value as the field holds it.
+struct KeptRun {
+  std::optional<SceneField> from;
+  std::vector<std::string> values;  // "wz = -4"
+};
+std::vector<KeptRun> KeptRuns(const SceneTextWarning& warning);
+
 // Whether a text whose reading went wrong probably uses the decimal comma: a comma stands
 // between two digits, and the numbers are also separated otherwise (a comma followed by a
 // blank, a semicolon, or blanks alone between two numbers).

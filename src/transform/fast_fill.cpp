@@ -180,8 +180,11 @@ class Filler {
     for (int r = yb - 1; r >= y0; --r) {
       RunColumns(MaskRow(s, r - top), s.column.data(), w);
       if (r < y1) {
+        // Through plain pointers: the byte writes could otherwise alias the vector's own
+        // pointer, which would keep the loop from being vectorised.
         std::uint8_t* g = &s.vertical[static_cast<std::size_t>(r - y0) * w];
-        for (std::size_t x = 0; x < w; ++x) g[x] = std::min(g[x], s.column[x]);
+        const std::uint8_t* column = s.column.data();
+        for (std::size_t x = 0; x < w; ++x) g[x] = std::min(g[x], column[x]);
       }
     }
     for (int y = y0; y < y1; ++y) {

@@ -245,15 +245,17 @@ class FastPass {
     const int stride = forward_ ? b1_.stride() : b2_.stride();
     const unsigned planeWidth = static_cast<unsigned>(planeWidth_);
     const unsigned planeHeight = static_cast<unsigned>(planeHeight_);
-    std::int64_t misses[3] = {0, 0, 0};  // by status; kTraceHit's place is unused
-    std::int64_t onPicture = 0;
+    // Counted in registers: an increment through memory per pixel would chain every pixel
+    // of the run on the one before.
+    int navy = 0, onPicture = 0, hits = 0;
     for (int r = 0; r < run; ++r, colour += 3, source += 3) {
       target[r] = -1;
       if (status[r] != kTraceHit) {
-        ++misses[status[r]];
+        navy += status[r] == kTraceNavy ? 1 : 0;
         StoreColour(MarkerColour(static_cast<TraceStatus>(status[r])), colour);
         continue;
       }
+      ++hits;
       const bool inside =
           static_cast<unsigned>(px[r]) < planeWidth && static_cast<unsigned>(py[r]) < planeHeight;
       onPicture += inside ? 1 : 0;
@@ -269,11 +271,10 @@ class FastPass {
         StoreColour(clBlack, colour);  // OutsideColor paints black
       }
     }
-    const std::int64_t hits = run - misses[kTraceNavy] - misses[kTraceBlack];
     block.counts.onPicture += onPicture;
     block.counts.offPicture += hits - onPicture;
-    block.counts.awayFromPlane += misses[kTraceNavy];
-    block.counts.missedMirror += misses[kTraceBlack];
+    block.counts.awayFromPlane += navy;
+    block.counts.missedMirror += run - hits - navy;
     block.last = Outcome{status[run - 1], px[run - 1], py[run - 1]};
     block.hasOutcome = true;
   }

@@ -245,17 +245,19 @@ class FastPass {
     const int stride = forward_ ? b1_.stride() : b2_.stride();
     const unsigned planeWidth = static_cast<unsigned>(planeWidth_);
     const unsigned planeHeight = static_cast<unsigned>(planeHeight_);
-    // Counted in registers: an increment through memory per pixel would chain every pixel
-    // of the run on the one before.
-    int navy = 0, onPicture = 0, hits = 0;
+    // The outcomes by status in a loop of their own, which the compiler vectorises; the
+    // landings on the picture where the colour rule tests them anyway.
+    int navy = 0, hits = 0, onPicture = 0;
+    for (int r = 0; r < run; ++r) {
+      navy += status[r] == kTraceNavy ? 1 : 0;
+      hits += status[r] == kTraceHit ? 1 : 0;
+    }
     for (int r = 0; r < run; ++r, colour += 3, source += 3) {
       target[r] = -1;
       if (status[r] != kTraceHit) {
-        navy += status[r] == kTraceNavy ? 1 : 0;
         StoreColour(MarkerColour(static_cast<TraceStatus>(status[r])), colour);
         continue;
       }
-      ++hits;
       const bool inside =
           static_cast<unsigned>(px[r]) < planeWidth && static_cast<unsigned>(py[r]) < planeHeight;
       onPicture += inside ? 1 : 0;

@@ -5,10 +5,6 @@ cd "$(dirname "$0")"
 scripts/install-deps.sh build
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build
-if [ ! -x build/bin/lustrowidy ]; then
-  echo "Built the engine and its tests into build/; the window is not part of this build yet."
-  exit 0
-fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "run.sh: no display to open the window on (DISPLAY is not set)." >&2
   echo "Start it under a display, e.g.: xvfb-run -a build/bin/lustrowidy" >&2

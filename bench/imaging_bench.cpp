@@ -18,6 +18,7 @@
 #include "imaging/bmp_codec.h"
 #include "imaging/large_buffer.h"
 #include "imaging/picture_file.h"
+#include "imaging/picture_writer.h"
 
 namespace lustrowidy {
 namespace {
@@ -161,12 +162,46 @@ std::string ScratchPath() {
       .string();
 }
 
+// Over the file of the save before: synced before it replaces it.
 void BM_SavePictureToFile(benchmark::State& state) {
   const std::string path = ScratchPath();
   Measure(state, File().size(), [&] { SavePictureToFile(Picture(), path); });
   std::filesystem::remove(path);
 }
 BENCHMARK(BM_SavePictureToFile)->Unit(benchmark::kMillisecond);
+
+// To a name no file has: nothing to lose, so nothing waits for the disk. The removal of the
+// file before is not timed.
+void BM_SavePictureToNewFile(benchmark::State& state) {
+  const std::string path = ScratchPath();
+  for (auto _ : state) {
+    SavePictureToFile(Picture(), path);
+    state.PauseTiming();
+    std::filesystem::remove(path);
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * File().size()));
+}
+BENCHMARK(BM_SavePictureToNewFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A large print written band by band over an older file, each band after 4 ms of computing:
+// the disk writes the bands already written meanwhile, so finishing waits for less.
+void BM_WriteBandsOverAFile(benchmark::State& state) {
+  const std::string path = ScratchPath();
+  SavePictureToFile(Picture(), path);
+  for (auto _ : state) {
+    auto writer = OpenPictureWriter(path, kWidth, kHeight, std::nullopt);
+    for (int y = 0; y < kHeight; y += 100) {
+      const auto until = Clock::now() + std::chrono::milliseconds(4);  // the band's computation
+      while (Clock::now() < until) {
+      }
+      writer->writeRows(Picture().row(y), Picture().stride(), 100);
+    }
+    writer->finish();
+  }
+  std::filesystem::remove(path);
+}
+BENCHMARK(BM_WriteBandsOverAFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_LoadPictureFromFile(benchmark::State& state) {
   const std::string path = ScratchPath();

@@ -8,6 +8,9 @@ add_compile_options(
   -fno-fast-math
   -ftrapping-math
 )
+if(LUSTROWIDY_WERROR)
+  add_compile_options(-Werror)
+endif()
 
 if(LUSTROWIDY_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)

@@ -31,16 +31,23 @@ calc() { awk "BEGIN {print ($1)}"; }
 median() { sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 seconds() { local start end; start=$(date +%s.%N); "$@" >/dev/null 2>&1; end=$(date +%s.%N); calc "$end - $start"; }
 
+# Each run writes a new file, as a job usually does: both tools' outputs are removed before
+# their runs. Replacing a file costs us more (the new content is synced to the disk before it
+# replaces the old), so those runs are timed as well and shown for information.
 echo "== Whole processes, $runs runs each, alternating"
-: >"$work/ours" ; : >"$work/theirs" ; : >"$work/rss"
+: >"$work/ours" ; : >"$work/theirs" ; : >"$work/replacing" ; : >"$work/rss"
 for ((k = 0; k < runs; ++k)); do
+  rm -f "$work/out.bmp" "$work/convert.bmp"
   seconds "${lustrowidy[@]}" >>"$work/ours"
   seconds "${imagemagick[@]}" >>"$work/theirs"
+  seconds "${lustrowidy[@]}" >>"$work/replacing"
+  rm -f "$work/out.bmp"
   /usr/bin/time -f %M -o "$work/rss.one" "${lustrowidy[@]}" >/dev/null 2>&1
   cat "$work/rss.one" >>"$work/rss"
 done
 ours=$(median <"$work/ours")
 theirs=$(median <"$work/theirs")
+replacing=$(median <"$work/replacing")
 rss_mb=$(calc "$(median <"$work/rss") / 1024")
 
 echo "== Google Benchmark, $runs repetitions"
@@ -78,6 +85,8 @@ for entry in "${names[@]}"; do
 done
 row "Gap filling of an all-white B1" "$(millis BM_FillAllWhite/real_time)" le 250 ms
 printf "%-44s %10.3f s      ImageMagick %.3f s\n" "Whole process (open, forward, fill, save)" "$ours" "$theirs"
-row "  lustrowidy-cli / convert" "$(calc "$ours / $theirs")" le 0.2 ratio
+row "  lustrowidy-cli / convert" "$(calc "$ours / $theirs")" le 0.15 ratio
+printf "%-44s %10.3f s      (%.2f x ImageMagick; no target)\n" "  the same, replacing its output" \
+  "$replacing" "$(calc "$replacing / $theirs")"
 row "Peak resident size of lustrowidy-cli" "$rss_mb" le 200 MB
 exit $failed

@@ -5,8 +5,9 @@ class QApplication;
 
 namespace lustrowidy::app {
 
-// Title, widget style and font. The style is fixed so that control sizes and caption widths
-// are the same on every desktop: the design's sizes leave little room around the captions.
+// Title, version, language (the system's, see language.h), widget style, font and icon. The
+// style is fixed so that control sizes and caption widths are the same on every desktop: the
+// design's sizes leave little room around the captions.
 void ConfigureApplication(QApplication& application);
 
 }  // namespace lustrowidy::app

@@ -9,35 +9,33 @@
 #include <QStringList>
 #include <QStyle>
 
+#include "control_help.h"
+
 namespace lustrowidy::app {
 namespace {
 
-constexpr char kContext[] = "FieldWarnings";
 constexpr char kMarkName[] = "FieldWarning";  // object name of the icon's action
-
-QString Translated(const char* text) {
-  return QCoreApplication::translate(kContext, text);
-}
 
 // The caption that names the field in the window.
 QString FieldCaption(SceneField field) {
   switch (field) {
     case SceneField::kSphere:
-      return Translated("Kula");
+      return QCoreApplication::translate("FieldWarnings", "Kula");
     case SceneField::kPlane:
-      return Translated("Lustrowida");
+      return QCoreApplication::translate("FieldWarnings", "Lustrowida");
     case SceneField::kCamera:
-      return Translated("Aparat projekcyjny");
+      return QCoreApplication::translate("FieldWarnings", "Aparat projekcyjny");
     case SceneField::kCylinder:
-      return Translated("Walec");
+      return QCoreApplication::translate("FieldWarnings", "Walec");
     case SceneField::kCone:
       break;
   }
-  return Translated("Stożek");
+  return QCoreApplication::translate("FieldWarnings", "Stożek");
 }
 
+// A piece of the text in the quotation marks of the window's language.
 QString Quoted(const std::string& text) {
-  return QStringLiteral("„%1”").arg(QString::fromStdString(text));
+  return QCoreApplication::translate("FieldWarnings", "„%1”").arg(QString::fromStdString(text));
 }
 
 // "wz = -4, wr = 0 (z pola Aparat projekcyjny); ..." in runs of one source.
@@ -46,10 +44,11 @@ QString KeptText(const SceneTextWarning& warning) {
   for (const KeptRun& run : KeptRuns(warning)) {
     QStringList values;
     for (const std::string& value : run.values) values << QString::fromStdString(value);
-    runs
-        << (run.from
-                ? Translated("%1 (z pola %2)").arg(values.join(", "), FieldCaption(*run.from))
-                : Translated("%1 (żadne wcześniejsze pole ich nie podało)").arg(values.join(", ")));
+    runs << (run.from ? QCoreApplication::translate("FieldWarnings", "%1 (z pola %2)")
+                            .arg(values.join(", "), FieldCaption(*run.from))
+                      : QCoreApplication::translate("FieldWarnings",
+                                                    "%1 (żadne wcześniejsze pole ich nie podało)")
+                            .arg(values.join(", ")));
   }
   return runs.join("; ");
 }
@@ -61,21 +60,27 @@ QString FieldWarningText(const SceneTextWarning& warning) {
   const int needed = NumbersOf(warning.field);
   if (warning.missingNumbers()) {
     parts << (warning.rest.empty()
-                  ? Translated("Odczytane liczby: %1 z %2 (tekst kończy się wcześniej).")
+                  ? QCoreApplication::translate(
+                        "FieldWarnings", "Odczytane liczby: %1 z %2 (tekst kończy się wcześniej).")
                         .arg(warning.numbersRead)
                         .arg(needed)
-                  : Translated("Odczytane liczby: %1 z %2 (odczyt zatrzymał się na %3).")
+                  : QCoreApplication::translate(
+                        "FieldWarnings", "Odczytane liczby: %1 z %2 (odczyt zatrzymał się na %3).")
                         .arg(warning.numbersRead)
                         .arg(needed)
                         .arg(Quoted(warning.rest)));
-    parts << Translated("Brakujące liczby zachowują wartości: %1.").arg(KeptText(warning));
+    parts << QCoreApplication::translate("FieldWarnings",
+                                         "Brakujące liczby zachowują wartości: %1.")
+                 .arg(KeptText(warning));
   } else {
-    parts << Translated("Tekst po liczbach (%1) jest pomijany: %2.")
+    parts << QCoreApplication::translate("FieldWarnings",
+                                         "Tekst po liczbach (%1) jest pomijany: %2.")
                  .arg(needed)
                  .arg(Quoted(warning.rest));
   }
   if (warning.decimalComma) {
-    parts << Translated(
+    parts << QCoreApplication::translate(
+        "FieldWarnings",
         "Przecinek między cyframi oddziela dwie liczby; część ułamkową pisz po kropce.");
   }
   return parts.join('\n');
@@ -92,7 +97,7 @@ void ShowFieldWarning(QLineEdit& field, const QString& warning) {
     mark->setObjectName(kMarkName);
   }
   if (mark != nullptr) mark->setToolTip(warning);
-  field.setToolTip(warning);
+  field.setToolTip(ComposeToolTip(ControlExplanation(field.objectName()), warning));
 }
 
 void ShowFieldWarnings(const std::array<QLineEdit*, 5>& fields,

@@ -18,7 +18,8 @@ namespace lustrowidy::app {
 // reading stopped, which numbers the field kept from where, the ignored rest, the comma.
 QString FieldWarningText(const SceneTextWarning& warning);
 
-// Shows `warning` on `field`, or takes it away when it is empty.
+// Shows `warning` on `field`, or takes it away when it is empty: the field's tooltip is its
+// explanation, then the warning.
 void ShowFieldWarning(QLineEdit& field, const QString& warning);
 
 // The warnings of one reading of the texts; fields holds Edit1 to Edit5, the fields of

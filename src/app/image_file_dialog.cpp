@@ -1,26 +1,41 @@
 // The real file dialogs of the window, over QFileDialog.
 #include "image_file_dialog.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
+#include <QCoreApplication>
 #include <QFileDialog>
 
 namespace lustrowidy::app {
 
+QString PictureFileFilter() {
+  return QStringLiteral("Windows Bitmap (*.bmp)");
+}
+
 QtImageFileDialog::QtImageFileDialog(Purpose purpose, QWidget* parent, const QString& objectName)
     : dialog_(new QFileDialog(parent)) {
   dialog_->setObjectName(objectName);
-  dialog_->setNameFilter(QStringLiteral("Windows Bitmap (*.bmp)"));
+  dialog_->setNameFilter(PictureFileFilter());
   dialog_->setDefaultSuffix(QStringLiteral("bmp"));
   dialog_->setSizeGripEnabled(true);
+  // The titles are the designed English ones in every language; the translation keeps them.
   if (purpose == Purpose::Load) {
-    dialog_->setWindowTitle(QStringLiteral("Load image"));
+    dialog_->setWindowTitle(QCoreApplication::translate("ImageFileDialog", "Load image"));
     dialog_->setAcceptMode(QFileDialog::AcceptOpen);
     dialog_->setFileMode(QFileDialog::ExistingFile);  // refuses a missing file or folder
   } else {
-    dialog_->setWindowTitle(QStringLiteral("Save image"));
+    dialog_->setWindowTitle(QCoreApplication::translate("ImageFileDialog", "Save image"));
     dialog_->setAcceptMode(QFileDialog::AcceptSave);
     dialog_->setFileMode(QFileDialog::AnyFile);
     dialog_->setOption(QFileDialog::DontConfirmOverwrite, false);
   }
+  // Qt's own dialog accepts a typed name while the name completion's list is open and leaves
+  // that list on the screen, where it swallows the next click: close it with the dialog.
+  QObject::connect(dialog_.data(), &QDialog::finished, dialog_.data(), [dialog = dialog_.data()] {
+    for (QCompleter* completer : dialog->findChildren<QCompleter*>()) {
+      if (QAbstractItemView* list = completer->popup()) list->hide();
+    }
+  });
 }
 
 QtImageFileDialog::~QtImageFileDialog() {

@@ -9,6 +9,9 @@ class QWidget;
 
 namespace lustrowidy::app {
 
+// The file types the dialogs list, as a QFileDialog name filter.
+QString PictureFileFilter();
+
 // What the window needs of a file dialog; tests answer it without showing anything.
 class ImageFileDialog {
  public:

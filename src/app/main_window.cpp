@@ -1,21 +1,25 @@
-// The main window: controls placed as designed, the menu, and the command handlers.
+// The main window: controls placed as designed, their explanations, the menu and its keys.
 #include "main_window.h"
 
 #include <QAction>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QResizeEvent>
-#include <QScrollArea>
+#include <QShortcut>
 
 #include <array>
 #include <utility>
 
-#include "progress_observer.h"
+#include "command_keys.h"
+#include "control_help.h"
+#include "help_dialogs.h"
+#include "language.h"
+#include "picture_area.h"
 #include "slot_image.h"
 #include "window_font.h"
 #include "window_layout.h"
@@ -25,6 +29,11 @@ namespace lustrowidy::app {
 TForm1* Form1 = nullptr;
 
 namespace {
+
+// Outside the design: the Cancel button beside the progress bar and the note under it, in the
+// empty top-right corner of the client area, shown only while they have something to say.
+constexpr QRect kCancelButtonGeometry(576, 0, 90, 22);
+constexpr QRect kWorkStatusGeometry(576, 26, 146, 96);
 
 // The client area: holds the controls at their designed places and moves or stretches the
 // anchored ones when the window is resized.
@@ -57,18 +66,16 @@ Control* Create(QWidget* parent, const char* name) {
 }
 
 // A scroll box holding one slot's image control at its top-left corner.
-QScrollArea* CreateScrollBox(QWidget* parent, const char* name, SlotImage*& image,
+PictureArea* CreateScrollBox(QWidget* parent, const char* name, SlotImage*& image,
                              const ImageSlot& slot, const char* imageName) {
-  auto* box = Create<QScrollArea>(parent, name);
-  box->setWidgetResizable(false);
-  box->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  auto* box = new PictureArea(parent, QString::fromLatin1(name));
   image = new SlotImage(slot, QString::fromLatin1(imageName));
-  box->setWidget(image);
+  box->SetImage(image);
   return box;
 }
 
-QAction* CreateItem(QMenu* menu, const char* name, const char* caption) {
-  auto* item = menu->addAction(QString::fromUtf8(caption));
+QAction* CreateItem(QMenu* menu, const char* name, const QString& caption) {
+  auto* item = menu->addAction(caption);
   item->setObjectName(QString::fromLatin1(name));
   return item;
 }
@@ -81,7 +88,10 @@ TForm1::TForm1(QWidget* Owner, FormPrompts prompts)
     : QMainWindow(Owner),
       LoadImageDialog(std::move(prompts.loadImageDialog)),
       SaveImageDialog(std::move(prompts.saveImageDialog)),
-      errorBox_(std::move(prompts.errorBox)) {
+      errorBox_(std::move(prompts.errorBox)),
+      designedMenu_(CurrentLanguage() == Language::Polish),
+      work_({.showBusy = [this](bool busy) { ShowBusy(busy); },
+             .repaint = [this] { RefreshSlots(); }}) {
   setObjectName("Form1");
   setWindowTitle(QString::fromLatin1(kApplicationTitle));
   setFont(WindowFont());
@@ -97,6 +107,8 @@ TForm1::TForm1(QWidget* Owner, FormPrompts prompts)
 
   CreateMenu();
   CreateControls();
+  CreateWorkControls();
+  ExplainControls();
   resize(kClientSize.width(), kClientSize.height() + MainMenu1->sizeHint().height());
 }
 
@@ -112,9 +124,9 @@ void TForm1::CreateControls() {
   ProgressBar1->setTextVisible(false);
 
   Label3 = Create<QLabel>(client, "Label3");
-  Label3->setText(QString::fromUtf8("Lustrowida (ax, ay, az, nx, ny, nz, s1)"));
+  Label3->setText(tr("Lustrowida (ax, ay, az, nx, ny, nz, s1)"));
   Label2 = Create<QLabel>(client, "Label2");
-  Label2->setText(QString::fromUtf8("Aparat projekcyjny (ox, oy, oz, gx, gy, gz, s2)"));
+  Label2->setText(tr("Aparat projekcyjny (ox, oy, oz, gx, gy, gz, s2)"));
 
   Edit1 = Create<QLineEdit>(client, "Edit1");
   Edit2 = Create<QLineEdit>(client, "Edit2");
@@ -130,13 +142,13 @@ void TForm1::CreateControls() {
 
   // One parent, so the four buttons form one exclusive group.
   RadioButton1 = Create<QRadioButton>(client, "RadioButton1");
-  RadioButton1->setText(QString::fromUtf8("Stożek V (sx, sy, sz, tg α)"));
+  RadioButton1->setText(tr("Stożek V (sx, sy, sz, tg α)"));
   RadioButton2 = Create<QRadioButton>(client, "RadioButton2");
-  RadioButton2->setText(QString::fromUtf8("Kula (kx, ky, kz, kr)"));
+  RadioButton2->setText(tr("Kula (kx, ky, kz, kr)"));
   RadioButton3 = Create<QRadioButton>(client, "RadioButton3");
-  RadioButton3->setText(QString::fromUtf8("Stożek A (sx, sy, sz, tg α)"));
+  RadioButton3->setText(tr("Stożek A (sx, sy, sz, tg α)"));
   RadioButton4 = Create<QRadioButton>(client, "RadioButton4");
-  RadioButton4->setText(QString::fromUtf8("Walec (wx, wy, wz, wr)"));
+  RadioButton4->setText(tr("Walec (wx, wy, wz, wr)"));
   const std::array<QRadioButton*, 4> radios{RadioButton1, RadioButton2, RadioButton3, RadioButton4};
   for (std::size_t k = 0; k < radios.size(); ++k) {
     radios[k]->setChecked(document_.mirrorSelection().checked[k]);
@@ -146,6 +158,10 @@ void TForm1::CreateControls() {
   ScrollBox2 = CreateScrollBox(client, "ScrollBox2", Image2, document_.slotA2(), "Image2");
   ScrollBox3 = CreateScrollBox(client, "ScrollBox3", Image3, document_.slotB1(), "Image3");
   ScrollBox4 = CreateScrollBox(client, "ScrollBox4", Image4, document_.slotB2(), "Image4");
+  // A picture dropped on A1 or B2 opens there. The drop is answered first and the picture
+  // opened afterwards, so the program it was dragged from is not kept waiting.
+  connect(ScrollBox1, &PictureArea::pictureDropped, this, &TForm1::OpenA1, Qt::QueuedConnection);
+  connect(ScrollBox4, &PictureArea::pictureDropped, this, &TForm1::OpenB2, Qt::QueuedConnection);
 
   client->resize(kClientSize);
   client->PlaceControls();
@@ -168,20 +184,20 @@ void TForm1::CreateControls() {
 void TForm1::CreateMenu() {
   MainMenu1 = menuBar();
   MainMenu1->setObjectName("MainMenu1");
-  File1 = MainMenu1->addMenu(QStringLiteral("Plik"));
+  File1 = MainMenu1->addMenu(tr("Plik"));
   File1->setObjectName("File1");
-  Otworz1 = CreateItem(File1, "Otworz1", "Otworz A1");
-  OtworzB21 = CreateItem(File1, "OtworzB21", "Otworz B2");
+  Otworz1 = CreateItem(File1, "Otworz1", tr("Otworz A1"));
+  OtworzB21 = CreateItem(File1, "OtworzB21", tr("Otworz B2"));
   N1 = File1->addSeparator();
   N1->setObjectName("N1");
-  Zapisz1 = CreateItem(File1, "Zapisz1", "Zapisz A2");
-  ZapiszB11 = CreateItem(File1, "ZapiszB11", "Zapisz B1");
-  ZapiszB21 = CreateItem(File1, "ZapiszB21", "Zapisz B2");
-  Transformuj1 = MainMenu1->addMenu(QStringLiteral("Transformuj"));
+  Zapisz1 = CreateItem(File1, "Zapisz1", tr("Zapisz A2"));
+  ZapiszB11 = CreateItem(File1, "ZapiszB11", tr("Zapisz B1"));
+  ZapiszB21 = CreateItem(File1, "ZapiszB21", tr("Zapisz B2"));
+  Transformuj1 = MainMenu1->addMenu(tr("Transformuj"));
   Transformuj1->setObjectName("Transformuj1");
-  Dolustrowidy1 = CreateItem(Transformuj1, "Dolustrowidy1", "Do lustrowidy");
-  Uzupelnij1 = CreateItem(Transformuj1, "Uzupelnij1", "Uzupelnij");
-  Naekran1 = CreateItem(Transformuj1, "Naekran1", "Sprawdz widok");
+  Dolustrowidy1 = CreateItem(Transformuj1, "Dolustrowidy1", tr("Do lustrowidy"));
+  Uzupelnij1 = CreateItem(Transformuj1, "Uzupelnij1", tr("Uzupelnij"));
+  Naekran1 = CreateItem(Transformuj1, "Naekran1", tr("Sprawdz widok"));
 
   ConnectCommand(Otworz1, &TForm1::Otworz1Click);
   ConnectCommand(OtworzB21, &TForm1::OtworzB21Click);
@@ -191,85 +207,106 @@ void TForm1::CreateMenu() {
   ConnectCommand(Dolustrowidy1, &TForm1::Dolustrowidy1Click);
   ConnectCommand(Uzupelnij1, &TForm1::Uzupelnij1Click);
   ConnectCommand(Naekran1, &TForm1::Naekran1Click);
+
+  // Quit and the help live in the menu only where the menu is not the designed one; their keys
+  // work either way.
+  auto* quit = new QAction(tr("Zakończ"), this);
+  quit->setObjectName("Quit1");
+  connect(quit, &QAction::triggered, this, &QWidget::close);
+  auto* howTo = new QAction(tr("Jak używać"), this);
+  howTo->setObjectName("HowTo1");
+  connect(howTo, &QAction::triggered, this, [this] { ShowHowTo(this); });
+  auto* about = new QAction(tr("O programie"), this);
+  about->setObjectName("About1");
+  connect(about, &QAction::triggered, this, [this] { ShowAbout(this); });
+  if (designedMenu_) {
+    addActions({quit, howTo});  // window-wide keys without a menu item
+  } else {
+    File1->addSeparator();
+    File1->addAction(quit);
+    // The studio's entry will follow the Transformuj menu here.
+    QMenu* help = MainMenu1->addMenu(tr("Pomoc"));
+    help->setObjectName("Help1");
+    help->addActions({howTo, about});
+  }
+  for (QAction* item :
+       {Otworz1, OtworzB21, Zapisz1, ZapiszB11, ZapiszB21, Dolustrowidy1, Uzupelnij1, Naekran1}) {
+    BindKeys(item, !designedMenu_);
+  }
+  BindKeys(quit, true);
+  BindKeys(howTo, true);
 }
 
+void TForm1::BindKeys(QAction* item, bool onItem) {
+  const QKeySequence keys = CommandKeys(item->objectName());
+  if (onItem) {
+    item->setShortcut(keys);
+    return;
+  }
+  // The designed items show no keys; a window-wide shortcut triggers them instead (a
+  // disabled item ignores it).
+  auto* shortcut = new QShortcut(keys, this);
+  shortcut->setObjectName(item->objectName() + QStringLiteral("Keys"));
+  connect(shortcut, &QShortcut::activated, item, &QAction::trigger);
+}
+
+void TForm1::CreateWorkControls() {
+  QWidget* client = centralWidget();
+  cancelButton_ = Create<QPushButton>(client, "CancelButton");
+  cancelButton_->setText(tr("Przerwij"));
+  cancelButton_->setToolTip(tr("Przerywa przekształcenie po bieżącym wierszu (%1); to, co już "
+                               "policzono, zostaje.")
+                                .arg(KeysText(StopKeys())));
+  // Clicking it must not take the focus from the field being edited; Esc does the same.
+  cancelButton_->setFocusPolicy(Qt::NoFocus);
+  cancelButton_->setGeometry(kCancelButtonGeometry);
+  cancelButton_->hide();
+  connect(cancelButton_, &QPushButton::clicked, this, [this] { work_.RequestStop(); });
+
+  workStatus_ = Create<QLabel>(client, "WorkStatus");
+  workStatus_->setWordWrap(true);
+  workStatus_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  workStatus_->setGeometry(kWorkStatusGeometry);
+  workStatus_->hide();
+
+  stopShortcut_ = new QShortcut(StopKeys(), this);
+  stopShortcut_->setObjectName("StopKeys");
+  stopShortcut_->setEnabled(false);
+  connect(stopShortcut_, &QShortcut::activated, this, [this] { work_.RequestStop(); });
+}
+
+void TForm1::ExplainControls() {
+  for (QWidget* control :
+       std::initializer_list<QWidget*>{Label2, Label3, Edit1, Edit2, Edit3, Edit4, Edit5,
+                                       RadioButton1, RadioButton2, RadioButton3, RadioButton4}) {
+    control->setToolTip(ComposeToolTip(ControlExplanation(control->objectName())));
+  }
+  const QString zoomHint =
+      tr("Powiększenie: Ctrl i kółko myszy; prawy przycisk myszy otwiera "
+         "menu powiększenia.");
+  const QString dropHint = tr("Można tu upuścić plik obrazu.");
+  ScrollBox1->SetTitle(tr("A1 · źródło"),
+                       tr("A1, źródło: obraz, który ma się ukazać w lustrze; każdy jego piksel "
+                          "to piksel kadru aparatu.") +
+                           QLatin1Char('\n') + dropHint + QLatin1Char('\n') + zoomHint);
+  ScrollBox2->SetTitle(tr("A2 · widok aparatu"),
+                       tr("A2, widok aparatu: co aparat widzi w lustrze (granatowe: odbicie "
+                          "mija płaszczyznę, czarne: promień mija lustro).") +
+                           QLatin1Char('\n') + zoomHint);
+  ScrollBox3->SetTitle(tr("B1 · surowa lustrowida"),
+                       tr("B1, surowa lustrowida: piksele A1 przeniesione na płaszczyznę, z "
+                          "lukami między nimi.") +
+                           QLatin1Char('\n') + zoomHint);
+  ScrollBox4->SetTitle(tr("B2 · uzupełniona lustrowida"),
+                       tr("B2, uzupełniona lustrowida: B1 z wypełnionymi lukami, gotowa do "
+                          "wydruku; wczytana z pliku służy do sprawdzenia widoku.") +
+                           QLatin1Char('\n') + dropHint + QLatin1Char('\n') + zoomHint);
+  ScrollBox1->AcceptPictureDrops(true);
+  ScrollBox4->AcceptPictureDrops(true);
+}
 void TForm1::ConnectCommand(QAction* item, Handler handler) {
-  connect(item, &QAction::triggered, this, [this, item, handler] { RunCommand(handler, item); });
-}
-
-void TForm1::RunCommand(Handler handler, QObject* sender) noexcept {
-  RunGuarded(*errorBox_, [this, handler, sender] { (this->*handler)(sender); });
-  // The slots are shown afresh whether the command ended normally or not: a pass that failed
-  // part way has painted part of its pictures.
-  RunGuarded(*errorBox_, [this] { RefreshSlots(); });
-}
-
-std::optional<std::string> TForm1::AskFileName(ImageFileDialog& dialog) {
-  if (!dialog.Execute()) return std::nullopt;
-  return QFile::encodeName(dialog.FileName()).toStdString();
-}
-
-void TForm1::StoreControlsInDocument() {
-  SceneTexts& texts = document_.texts();
-  texts.sphere = Edit1->text().toStdString();
-  texts.plane = Edit2->text().toStdString();
-  texts.camera = Edit3->text().toStdString();
-  texts.cylinder = Edit4->text().toStdString();
-  texts.cone = Edit5->text().toStdString();
-  const std::array<const QRadioButton*, 4> radios{RadioButton1, RadioButton2, RadioButton3,
-                                                  RadioButton4};
-  for (std::size_t k = 0; k < radios.size(); ++k) {
-    document_.mirrorSelection().checked[k] = radios[k]->isChecked();
-  }
-}
-
-void TForm1::RefreshSlots() {
-  for (SlotImage* image : {Image1, Image2, Image3, Image4}) image->Refresh();
-}
-
-void TForm1::Otworz1Click(QObject* /*Sender*/) {
-  if (const auto name = AskFileName(*LoadImageDialog)) document_.OpenA1(*name);
-}
-
-void TForm1::OtworzB21Click(QObject* /*Sender*/) {
-  if (const auto name = AskFileName(*LoadImageDialog)) document_.OpenB2(*name);
-}
-
-void TForm1::Zapisz1Click(QObject* /*Sender*/) {
-  if (const auto name = AskFileName(*SaveImageDialog)) document_.SaveA2(*name);
-}
-
-void TForm1::ZapiszB11Click(QObject* /*Sender*/) {
-  if (const auto name = AskFileName(*SaveImageDialog)) document_.SaveB1(*name);
-}
-
-void TForm1::ZapiszB21Click(QObject* /*Sender*/) {
-  if (const auto name = AskFileName(*SaveImageDialog)) document_.SaveB2(*name);
-}
-
-void TForm1::RunWithProgress(const std::function<void(PassObserver&)>& work) {
-  ProgressObserver progress(*ProgressBar1, *errorBox_, {Edit1, Edit2, Edit3, Edit4, Edit5});
-  try {
-    work(progress);
-  } catch (...) {
-    progress.Finish();
-    throw;
-  }
-  progress.Finish();
-}
-
-void TForm1::Dolustrowidy1Click(QObject* /*Sender*/) {
-  StoreControlsInDocument();
-  RunWithProgress([this](PassObserver& progress) { document_.Forward(progress); });
-}
-
-void TForm1::Naekran1Click(QObject* /*Sender*/) {
-  StoreControlsInDocument();
-  RunWithProgress([this](PassObserver& progress) { document_.CheckView(progress); });
-}
-
-void TForm1::Uzupelnij1Click(QObject* /*Sender*/) {
-  RunWithProgress([this](PassObserver& progress) { document_.Fill(progress); });
+  connect(item, &QAction::triggered, this,
+          [this, item, handler] { RunCommand([this, item, handler] { (this->*handler)(item); }); });
 }
 
 }  // namespace lustrowidy::app

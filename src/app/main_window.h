@@ -4,6 +4,7 @@
 
 #include <QMainWindow>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -11,6 +12,7 @@
 
 #include "error_box.h"
 #include "image_file_dialog.h"
+#include "long_work.h"
 #include "model/document.h"
 
 class QAction;
@@ -19,11 +21,14 @@ class QLineEdit;
 class QMenu;
 class QMenuBar;
 class QProgressBar;
+class QPushButton;
 class QRadioButton;
-class QScrollArea;
+class QShortcut;
 
 namespace lustrowidy::app {
 
+class PictureArea;
+class ProgressObserver;
 class SlotImage;
 
 // What the window asks of the user outside its own controls. A member left empty gets the
@@ -42,14 +47,14 @@ class TForm1 : public QMainWindow {
   QMenu* File1 = nullptr;
   QLabel* Label2 = nullptr;
   QLabel* Label3 = nullptr;
-  QScrollArea* ScrollBox1 = nullptr;
+  PictureArea* ScrollBox1 = nullptr;
   SlotImage* Image1 = nullptr;
-  QScrollArea* ScrollBox2 = nullptr;
+  PictureArea* ScrollBox2 = nullptr;
   SlotImage* Image2 = nullptr;
-  QScrollArea* ScrollBox3 = nullptr;
+  PictureArea* ScrollBox3 = nullptr;
   SlotImage* Image3 = nullptr;
   QProgressBar* ProgressBar1 = nullptr;
-  QScrollArea* ScrollBox4 = nullptr;
+  PictureArea* ScrollBox4 = nullptr;
   SlotImage* Image4 = nullptr;
   QLineEdit* Edit1 = nullptr;
   QLineEdit* Edit2 = nullptr;
@@ -90,25 +95,53 @@ class TForm1 : public QMainWindow {
 
   const Document& document() const { return document_; }
 
+  // Opens a picture named outside the dialogs (the command line, a drop) into A1 or B2, as
+  // "Otworz A1" and "Otworz B2" do with the name chosen in the dialog; errors go to the box.
+  void OpenA1(const QString& path);
+  void OpenB2(const QString& path);
+
+  // How long a pass or fill runs before the window shows it is busy (LongWork).
+  void SetBusyDelay(std::chrono::milliseconds delay) { work_.SetBusyDelay(delay); }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
  private:
   using Handler = void (TForm1::*)(QObject*);
 
   void CreateControls();
   void CreateMenu();
+  void CreateWorkControls();
+  void ExplainControls();
+  // Gives the item its keys: on the item itself, shown in its menu, or (`onItem` false) as a
+  // window-wide shortcut that triggers it.
+  void BindKeys(QAction* item, bool onItem);
   void ConnectCommand(QAction* item, Handler handler);
-  // Runs one handler; any exception ends there and is shown in the error box, so none reaches
-  // the event loop. Then the image controls show the slots' new content and sizes.
-  void RunCommand(Handler handler, QObject* sender) noexcept;
+  // Runs one command; any exception ends there and is shown in the error box, so none reaches
+  // the event loop. Then the image controls show the slots' new content and sizes. Ignored
+  // while a pass or fill runs (its commands are disabled, but a queued drop may still come).
+  void RunCommand(const std::function<void()>& command) noexcept;
+  // Runs a pass or fill with the window kept alive (LongWork) and the commands that could
+  // change the slots disabled; says so in the window when the user stopped it.
+  void RunLongWork(const std::function<void(ProgressObserver&)>& work);
+  void EndLongWork();
+  void ShowBusy(bool busy);
+  void SetCommandsEnabled(bool enabled);
   // The texts and the mirror choice as they stand now, for the pass about to read them.
   void StoreControlsInDocument();
-  // Runs a pass or the fill with the progress bar, the fault boxes and the field warnings.
-  void RunWithProgress(const std::function<void(PassObserver&)>& work);
   void RefreshSlots();
   // Asks `dialog` for a file name; nothing when the user cancelled.
   static std::optional<std::string> AskFileName(ImageFileDialog& dialog);
 
   std::unique_ptr<ErrorBox> errorBox_;
   Document document_;
+  // The designed window shows the designed menu only; its commands' keys work all the same.
+  bool designedMenu_ = true;
+  QPushButton* cancelButton_ = nullptr;
+  QLabel* workStatus_ = nullptr;
+  QShortcut* stopShortcut_ = nullptr;
+  LongWork work_;
+  bool closeAfterWork_ = false;
 };
 
 // The one main window of the program, created at start-up.

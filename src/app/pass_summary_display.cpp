@@ -9,12 +9,6 @@
 namespace lustrowidy::app {
 namespace {
 
-constexpr char kContext[] = "PassSummary";
-
-QString Translated(const char* text) {
-  return QCoreApplication::translate(kContext, text);
-}
-
 QString Count(std::int64_t count) {
   return QString::number(count);
 }
@@ -28,7 +22,8 @@ void RestoreColours(QProgressBar& bar) {
 }  // namespace
 
 QString PassSummaryText(const PassSummary& s) {
-  return Translated(
+  return QCoreApplication::translate(
+             "PassSummary",
              "Ostatni przebieg, pikseli aparatu: %1. Na obrazie płaszczyzny: %2; na "
              "płaszczyźnie poza obrazem: %3; obok lustra: %4; odbite od płaszczyzny: %5; "
              "błędy: %6.")
@@ -41,8 +36,10 @@ QString LandingWarningText(const PassSummary& s) {
   if (problem == LandingProblem::kNone) return {};
   QString text =
       s.onPicture == 0
-          ? Translated("Żaden piksel aparatu nie dotarł do obrazu płaszczyzny.")
-          : Translated("Do obrazu płaszczyzny dotarło tylko %1 z %2 pikseli aparatu (%3%).")
+          ? QCoreApplication::translate("PassSummary",
+                                        "Żaden piksel aparatu nie dotarł do obrazu płaszczyzny.")
+          : QCoreApplication::translate(
+                "PassSummary", "Do obrazu płaszczyzny dotarło tylko %1 z %2 pikseli aparatu (%3%).")
                 .arg(Count(s.onPicture), Count(s.pixels()))
                 .arg(100.0 * static_cast<double>(s.onPicture) / static_cast<double>(s.pixels()), 0,
                      'f', 2);
@@ -50,21 +47,26 @@ QString LandingWarningText(const PassSummary& s) {
   switch (problem) {
     case LandingProblem::kTracesFaulted:
       text += s.faulted == s.pixels()
-                  ? Translated("Ślad każdego piksela zakończył się błędem.")
-                  : Translated(
+                  ? QCoreApplication::translate("PassSummary",
+                                                "Ślad każdego piksela zakończył się błędem.")
+                  : QCoreApplication::translate(
+                        "PassSummary",
                         "Prawdopodobna przyczyna: błędy w śladach promieni, które "
                         "docierają do płaszczyzny.");
       break;
     case LandingProblem::kMirrorOutOfView:
-      text += Translated("Prawdopodobna przyczyna: lustro nie jest w kadrze aparatu.");
+      text += QCoreApplication::translate(
+          "PassSummary", "Prawdopodobna przyczyna: lustro nie jest w kadrze aparatu.");
       break;
     case LandingProblem::kReflectionsAboveHorizon:
-      text += Translated(
+      text += QCoreApplication::translate(
+          "PassSummary",
           "Prawdopodobna przyczyna: odbicia biegną ponad horyzont, z dala od "
           "płaszczyzny.");
       break;
     case LandingProblem::kPictureTooSmallForScale:
-      text += Translated("Prawdopodobna przyczyna: obraz płaszczyzny jest za mały dla skali s1.");
+      text += QCoreApplication::translate(
+          "PassSummary", "Prawdopodobna przyczyna: obraz płaszczyzny jest za mały dla skali s1.");
       break;
     case LandingProblem::kNone:
       break;

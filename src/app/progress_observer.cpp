@@ -1,10 +1,11 @@
-// Progress, per-pixel faults, text warnings and the summary of a pass, on the window's progress
-// bar, error box and parameter fields.
+// Progress, per-pixel faults, stop requests, text warnings and the summary of a pass, on the
+// window's progress bar, error box, long-work pacing and parameter fields.
 #include "progress_observer.h"
 
 #include <QProgressBar>
 
 #include "field_warnings.h"
+#include "long_work.h"
 #include "pass_summary_display.h"
 
 namespace lustrowidy::app {
@@ -15,11 +16,20 @@ void ProgressObserver::progressStart(int max) {
   bar_.setRange(0, max > 0 ? max : 1);
   bar_.setValue(0);
   bar_.repaint();
+  paintedLength_ = 0;
 }
 
 void ProgressObserver::progressStep() {
   if (bar_.value() < bar_.maximum()) bar_.setValue(bar_.value() + 1);
-  bar_.repaint();
+  // Painting the bar costs a few tenths of a millisecond: it is painted at once only when its
+  // filled part grows by a pixel, which for thousands of rows is far from every row.
+  const long long length = static_cast<long long>(bar_.value() - bar_.minimum()) * bar_.width() /
+                           (bar_.maximum() - bar_.minimum());
+  if (length != paintedLength_) {
+    paintedLength_ = length;
+    bar_.repaint();
+  }
+  work_.Row();
 }
 
 void ProgressObserver::pixelFault(int column, int row, const FloatingPointFault& fault) {
@@ -33,6 +43,11 @@ void ProgressObserver::sceneTextsRead(const std::vector<SceneTextWarning>& warni
 
 void ProgressObserver::passFinished(const PassSummary& summary) {
   ShowPassSummary(bar_, summary);
+}
+
+bool ProgressObserver::stopRequested() {
+  if (work_.stopRequested()) stopped_ = true;
+  return stopped_;
 }
 
 }  // namespace lustrowidy::app

@@ -58,8 +58,20 @@ void Bitmap::setHeight(int height) {
   resize(width_, std::max(height, 0));
 }
 
+Bitmap Bitmap::resizedTo(int width, int height) const {
+  width = std::max(width, 0);
+  height = std::max(height, 0);
+  if (height != height_) CheckCap(width_, height);  // the size after setHeight alone
+  if (width == width_ && height == height_) return *this;
+  return copyResized(width, height);
+}
+
 void Bitmap::resize(int width, int height) {
   if (width == width_ && height == height_) return;
+  *this = copyResized(width, height);
+}
+
+Bitmap Bitmap::copyResized(int width, int height) const {
   Bitmap resized(width, height, format_);
   resized.resolution_ = resolution_;
   const int overlapWidth = std::min(width, width_);
@@ -69,7 +81,7 @@ void Bitmap::resize(int width, int height) {
       std::memcpy(resized.row(y), row(y), 3 * static_cast<std::size_t>(overlapWidth));
     }
   }
-  *this = std::move(resized);
+  return resized;
 }
 
 }  // namespace lustrowidy

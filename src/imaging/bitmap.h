@@ -70,6 +70,11 @@ class Bitmap {
   void setWidth(int width);
   void setHeight(int height);
 
+  // The bitmap that setHeight(height) and then setWidth(width) would leave, made in one step
+  // with one allocation while this one stays as it is. Throws ImageError "Out of memory" where
+  // either step would.
+  Bitmap resizedTo(int width, int height) const;
+
   // Outside the bitmap: OutsideColor, no error.
   TColor pixel(int x, int y) const noexcept {
     if (!contains(x, y)) return OutsideColor;
@@ -126,6 +131,8 @@ class Bitmap {
            3 * static_cast<std::size_t>(x);
   }
   void resize(int width, int height);
+  // A new width x height bitmap (sizes >= 0, not both the current ones) with the resize rule.
+  Bitmap copyResized(int width, int height) const;
 
   int width_ = 0;
   int height_ = 0;

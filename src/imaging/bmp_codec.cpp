@@ -6,8 +6,10 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <optional>
 
 #include "bitmap_access.h"
+#include "file_access.h"
 #include "image_error.h"
 #include "large_buffer.h"
 
@@ -114,9 +116,12 @@ struct Layout {
   std::array<std::uint32_t, 3> masks{};  // red, green, blue
 };
 
-Layout ReadHeaders(std::span<const std::uint8_t> file, std::int64_t maxPixels) {
-  const std::uint64_t size = file.size();
-  const std::uint8_t* bytes = file.data();
+// Reads the headers of a file of `size` bytes whose first bytes are `head`: the whole file, or
+// at least its first 66 bytes (the longest fixed part: file header, information header, masks).
+// The colour table may lie past a shorter head: then there is no layout yet (nullopt).
+std::optional<Layout> ReadHeaders(std::span<const std::uint8_t> head, std::uint64_t size,
+                                  std::int64_t maxPixels) {
+  const std::uint8_t* bytes = head.data();
   if (size < kFileHeaderSize) Fail(kStreamReadErrorMessage);
   if (bytes[0] != 'B' || bytes[1] != 'M') Fail(kBitmapNotValidMessage);
   const std::uint64_t declaredOffset = U32(bytes + 10);
@@ -197,6 +202,7 @@ Layout ReadHeaders(std::span<const std::uint8_t> file, std::int64_t maxPixels) {
       count = (declaredOffset - tablesEnd) / entrySize;
     }
     if (tablesEnd + count * entrySize > size) Fail(kStreamReadErrorMessage);
+    if (tablesEnd + count * entrySize > head.size()) return std::nullopt;
     for (std::uint64_t i = 0; i < count; ++i) {
       const std::uint8_t* entry = bytes + tablesEnd + i * entrySize;
       layout.palette[i] = Bgr{entry[0], entry[1], entry[2]};
@@ -339,7 +345,7 @@ Bitmap DecodeBmp(std::span<const std::uint8_t> file) {
 
 Bitmap DecodeBmp(std::span<const std::uint8_t> file, std::int64_t maxPixels) {
   if (file.empty()) return Bitmap();
-  const Layout layout = ReadHeaders(file, std::min(maxPixels, kMaxBitmapPixels));
+  const Layout layout = *ReadHeaders(file, file.size(), std::min(maxPixels, kMaxBitmapPixels));
   const PixelFormat format = FormatOf(layout.bitsPerPixel);
   const int width = static_cast<int>(layout.width);
   const int height = static_cast<int>(layout.height);
@@ -350,6 +356,45 @@ Bitmap DecodeBmp(std::span<const std::uint8_t> file, std::int64_t maxPixels) {
   } else {
     DecodeRows(file, layout, out);
   }
+  return out;
+}
+
+Bitmap ReadBmpFile(const std::string& path, std::int64_t maxPixels) {
+  PictureInput file(path);
+  maxPixels = std::min(maxPixels, kMaxBitmapPixels);
+  // The headers and tables of every usual file lie in its first 64 KiB.
+  constexpr std::uint64_t kHeadBytes = std::uint64_t{1} << 16;
+  if (file.size() <= kHeadBytes) return DecodeBmp(file.readAll(), maxPixels);
+  std::vector<std::uint8_t> head(kHeadBytes);
+  const PictureInput::ReadPart headPart{head.data(), head.size()};
+  file.readAt(0, &headPart, 1);
+  const std::optional<Layout> layout = ReadHeaders(head, file.size(), maxPixels);
+  if (!layout || layout->bitsPerPixel != 24 || layout->compression != kRgb || layout->width == 0 ||
+      layout->height == 0) {
+    return DecodeBmp(file.readAll(), maxPixels);
+  }
+
+  // Uncompressed 24-bit rows are the raster's rows: read them in place, in file order, the
+  // file's row padding into a scratch so the raster's stays zero. The last row's padding may be
+  // missing at the very end of the file.
+  const int width = static_cast<int>(layout->width);
+  const int height = static_cast<int>(layout->height);
+  const std::size_t pixelBytes = 3 * static_cast<std::size_t>(width);
+  const std::size_t padding = (pixelBytes + 3) / 4 * 4 - pixelBytes;
+  const std::uint64_t needed =
+      (pixelBytes + padding) * (static_cast<std::uint64_t>(height) - 1) + pixelBytes;
+  if (layout->dataOffset > file.size() || file.size() - layout->dataOffset < needed) {
+    Fail(kStreamReadErrorMessage);
+  }
+  Bitmap out = detail::BitmapAccess::Unfilled(width, height, PixelFormat::pf24bit);
+  std::uint8_t scratch[3];
+  std::vector<PictureInput::ReadPart> parts;
+  parts.reserve(2 * static_cast<std::size_t>(height));
+  for (int fileRow = 0; fileRow < height; ++fileRow) {
+    parts.push_back({out.row(layout->topDown ? fileRow : height - 1 - fileRow), pixelBytes});
+    if (padding != 0 && fileRow + 1 < height) parts.push_back({scratch, padding});
+  }
+  file.readAt(layout->dataOffset, parts.data(), static_cast<int>(parts.size()));
   return out;
 }
 

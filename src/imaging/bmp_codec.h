@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "bitmap.h"
@@ -19,6 +20,11 @@ Bitmap DecodeBmp(std::span<const std::uint8_t> file);
 
 // As DecodeBmp, with a lower pixel cap; lets the fuzzer keep its allocations small.
 Bitmap DecodeBmp(std::span<const std::uint8_t> file, std::int64_t maxPixels);
+
+// Reads the BMP file at path with the results and errors of DecodeBmp(ReadWholeFile(path),
+// maxPixels). An uncompressed 24-bit picture goes from the file straight into the raster in a
+// few large reads, without a copy of the file in memory.
+Bitmap ReadBmpFile(const std::string& path, std::int64_t maxPixels);
 
 // Encodes as an uncompressed 24-bit BMP: 54 header bytes, then the rows bottom-up, each padded
 // with zero bytes to a multiple of 4. An empty bitmap gives no bytes at all.

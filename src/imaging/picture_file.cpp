@@ -10,7 +10,7 @@ namespace {
 
 // Writes the BMP file: the headers, then the raster's rows bottom-up straight from the bitmap,
 // so a save needs no second copy of the picture in memory.
-int WriteBmp(int fd, const Bitmap& bitmap) {
+int WriteBmp(ReplacingFile& file, const Bitmap& bitmap) {
   if (bitmap.empty()) return 0;
   const std::array<std::uint8_t, kBmpHeadersSize> headers =
       BmpHeaders(bitmap.width(), bitmap.height(), bitmap.resolution());
@@ -20,15 +20,15 @@ int WriteBmp(int fd, const Bitmap& bitmap) {
   for (int y = bitmap.height(); y-- > 0;) {
     parts.push_back({bitmap.row(y), static_cast<std::size_t>(bitmap.stride())});
   }
-  return WriteParts(fd, parts.data(), static_cast<int>(parts.size()));
+  return file.write(parts.data(), static_cast<int>(parts.size()));
 }
 
 }  // namespace
 
-void LoadPictureFromFile(Bitmap& target, const std::string& path) {
+void LoadPictureFromFile(Bitmap& target, const std::string& path, std::int64_t maxPixels) {
   const std::string extension = ExtensionOf(path);
   if (ExtensionIs(extension, "bmp")) {
-    Bitmap loaded = DecodeBmp(ReadWholeFile(path));
+    Bitmap loaded = ReadBmpFile(path, maxPixels);
     target = std::move(loaded);
     return;
   }
@@ -44,7 +44,9 @@ void LoadPictureFromFile(Bitmap& target, const std::string& path) {
 }
 
 void SavePictureToFile(const Bitmap& bitmap, const std::string& path) {
-  WriteFileSafely(path, [&bitmap](int fd) { return WriteBmp(fd, bitmap); });
+  ReplacingFile file(path);
+  if (const int failure = WriteBmp(file, bitmap)) file.fail(failure);
+  file.commit();
 }
 
 }  // namespace lustrowidy

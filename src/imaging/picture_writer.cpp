@@ -1,9 +1,6 @@
 // The writer of picture files by extension, and the row-by-row BMP writer.
 #include "picture_writer.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <vector>
 
 #include "bmp_codec.h"
@@ -24,18 +21,20 @@ class BmpWriter final : public PictureWriter {
         height_(height),
         stride_((3 * static_cast<std::size_t>(width) + 3) / 4 * 4) {
     const auto headers = BmpHeaders(width, height, resolution);
-    if (const int failure = WriteAt(headers.data(), headers.size(), 0)) file_.fail(failure);
+    if (const int failure = file_.writeAt(headers.data(), headers.size(), 0)) file_.fail(failure);
   }
 
   void writeRows(const std::uint8_t* rows, std::size_t stride, int count) override {
     if (count > height_ - written_) throw ImageError("More rows than the picture has");
     for (int k = 0; k < count; ++k, ++written_) {
       const std::uint8_t* row = rows + static_cast<std::size_t>(k) * stride;
-      const off_t offset = static_cast<off_t>(kBmpHeadersSize) +
-                           static_cast<off_t>(height_ - 1 - written_) * static_cast<off_t>(stride_);
+      const std::uint64_t offset =
+          kBmpHeadersSize + static_cast<std::uint64_t>(height_ - 1 - written_) * stride_;
       padded_.assign(row, row + 3 * static_cast<std::size_t>(width_));
       padded_.resize(stride_, 0);
-      if (const int failure = WriteAt(padded_.data(), stride_, offset)) file_.fail(failure);
+      if (const int failure = file_.writeAt(padded_.data(), stride_, offset)) {
+        file_.fail(failure);
+      }
     }
   }
 
@@ -45,20 +44,6 @@ class BmpWriter final : public PictureWriter {
   }
 
  private:
-  int WriteAt(const std::uint8_t* data, std::size_t size, off_t offset) {
-    while (size > 0) {
-      const ssize_t done = ::pwrite(file_.fd(), data, size, offset);
-      if (done < 0) {
-        if (errno == EINTR) continue;
-        return errno;
-      }
-      data += done;
-      size -= static_cast<std::size_t>(done);
-      offset += done;
-    }
-    return 0;
-  }
-
   ReplacingFile file_;
   int width_;
   int height_;

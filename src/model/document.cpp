@@ -1,26 +1,38 @@
-// The document's construction and its menu commands, with the slot resizing orders the
-// window has always used (height before width, bitmap before control, then the pixel format).
+// The document's construction and its menu commands. The open commands give every slot the
+// loaded picture's size with the pixels and format the window's resizing order leaves (bitmap
+// height, then width, then 24 bits per pixel), all slots or none.
 #include "model/document.h"
 
+#include <optional>
+
 #include "imaging/picture_file.h"
+#include "model/pixel_budget.h"
 #include "transform/fill_gaps.h"
 #include "transform/transform_pass.h"
 
 namespace lustrowidy {
 namespace {
 
-// Gives a slot the size width x height: bitmap height, bitmap width, control width, control
-// height, then 24 bits per pixel. Pixels in the overlap with the old size stay.
-void ResizeSlot(ImageSlot& slot, int width, int height) {
-  slot.bitmap.setHeight(height);
-  slot.bitmap.setWidth(width);
+std::int64_t PixelsOf(const Bitmap& bitmap) {
+  return std::int64_t{bitmap.width()} * bitmap.height();
+}
+
+bool HasSize(const Bitmap& bitmap, int width, int height) {
+  return bitmap.width() == width && bitmap.height() == height;
+}
+
+// Gives a slot the size width x height: its new bitmap where the size changed (made by
+// Bitmap::resizedTo), the control the same size, then 24 bits per pixel.
+void CommitSlot(ImageSlot& slot, std::optional<Bitmap>& resized, int width, int height) noexcept {
+  if (resized) slot.bitmap = std::move(*resized);
   slot.displayWidth = width;
   slot.displayHeight = height;
   slot.bitmap.setPixelFormat(PixelFormat::pf24bit);
 }
 
-// After a load: the control takes the loaded bitmap's size, then the bitmap becomes 24-bit.
-void FitLoadedSlot(ImageSlot& slot) {
+// After a load: the slot takes the loaded bitmap, the control its size, then 24 bits per pixel.
+void CommitLoadedSlot(ImageSlot& slot, Bitmap& loaded) noexcept {
+  slot.bitmap = std::move(loaded);
   slot.displayWidth = slot.bitmap.width();
   slot.displayHeight = slot.bitmap.height();
   slot.bitmap.setPixelFormat(PixelFormat::pf24bit);
@@ -28,7 +40,14 @@ void FitLoadedSlot(ImageSlot& slot) {
 
 }  // namespace
 
-Document::Document() {
+std::int64_t Document::LoadLimit() const {
+  // A loaded picture gives its size to all four slots.
+  return pixelBudget_ / 4;
+}
+
+Document::Document() : Document(DefaultPixelBudget()) {}
+
+Document::Document(std::int64_t pixelBudget) : pixelBudget_(pixelBudget) {
   // Each bitmap starts empty; height then width makes it a white 320 x 240 picture.
   for (ImageSlot* slot : {&a1_, &a2_, &b1_, &b2_}) {
     slot->bitmap.setHeight(240);
@@ -40,19 +59,42 @@ Document::Document() {
 }
 
 void Document::OpenA1(const std::string& path) {
-  LoadPictureFromFile(a1_.bitmap, path);  // leaves A1 untouched when it throws
-  FitLoadedSlot(a1_);
-  for (ImageSlot* slot : {&a2_, &b1_, &b2_}) {
-    ResizeSlot(*slot, a1_.bitmap.width(), a1_.bitmap.height());
-  }
+  Open(a1_, path, {&a2_, &b1_, &b2_});
 }
 
 void Document::OpenB2(const std::string& path) {
-  LoadPictureFromFile(b2_.bitmap, path);
-  FitLoadedSlot(b2_);
-  ResizeSlot(a1_, b2_.bitmap.width(), b2_.bitmap.height());
-  for (ImageSlot* slot : {&a2_, &b1_}) {
-    ResizeSlot(*slot, a1_.bitmap.width(), a1_.bitmap.height());
+  Open(b2_, path, {&a1_, &a2_, &b1_});
+}
+
+void Document::Open(ImageSlot& target, const std::string& path,
+                    const std::array<ImageSlot*, 3>& others) {
+  Bitmap loaded;
+  LoadPictureFromFile(loaded, path, LoadLimit());  // a failed load changes nothing
+  const int width = loaded.width();
+  const int height = loaded.height();
+
+  // Every new bitmap is made before any slot changes, so a failure (memory, or the raster's
+  // cap) leaves all four as they were. That holds the old and the new pixels at once; where the
+  // budget cannot hold both, the slots change one after the other, which needs less.
+  std::int64_t peak = PixelsOf(loaded);
+  for (const ImageSlot* slot : {&a1_, &a2_, &b1_, &b2_}) peak += PixelsOf(slot->bitmap);
+  for (const ImageSlot* slot : others) {
+    if (!HasSize(slot->bitmap, width, height)) peak += PixelsOf(loaded);
+  }
+  const bool allAtOnce = peak <= pixelBudget_;
+  std::array<std::optional<Bitmap>, 3> resized;
+  auto resize = [&](std::size_t k) {
+    if (!HasSize(others[k]->bitmap, width, height)) {
+      resized[k] = others[k]->bitmap.resizedTo(width, height);
+    }
+  };
+  if (allAtOnce) {
+    for (std::size_t k = 0; k < others.size(); ++k) resize(k);
+  }
+  CommitLoadedSlot(target, loaded);
+  for (std::size_t k = 0; k < others.size(); ++k) {
+    if (!allAtOnce) resize(k);
+    CommitSlot(*others[k], resized[k], width, height);
   }
 }
 

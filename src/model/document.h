@@ -2,6 +2,8 @@
 // one SceneParameters and the commands of the menu.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 
 #include "model/image_slot.h"
@@ -15,8 +17,14 @@ namespace lustrowidy {
 class Document {
  public:
   // Four white 320 x 240 pf24bit slots shown at 320 x 240, the initial texts, the sphere
-  // (RadioButton2) selected, and a SceneParameters with every number 0.
+  // (RadioButton2) selected, a SceneParameters with every number 0, and the pixel budget of
+  // the machine (DefaultPixelBudget()).
   Document();
+  // As Document(), with `pixelBudget` pixels for the four slots together.
+  explicit Document(std::int64_t pixelBudget);
+
+  // The most pixels the four slots may hold together.
+  std::int64_t pixelBudget() const { return pixelBudget_; }
 
   ImageSlot& slotA1() { return a1_; }
   ImageSlot& slotA2() { return a2_; }
@@ -36,7 +44,9 @@ class Document {
 
   // "Otworz A1": loads the file into A1 and gives A2, B1 and B2 its size. "Otworz B2": loads
   // into B2 and gives A1, A2 and B1 its size. Slots keep their pixels where old and new size
-  // overlap. A failed load throws and changes nothing.
+  // overlap. A failure throws and changes nothing, as long as the budget can hold the old and
+  // the new pixels at once. A picture that would take the four slots past the pixel budget
+  // fails with "Out of memory" before its pixels are allocated.
   void OpenA1(const std::string& path);
   void OpenB2(const std::string& path);
 
@@ -55,6 +65,10 @@ class Document {
 
  private:
   void RunPass(TraceMode mode, PassObserver& observer);
+  // The most pixels a loaded picture may have.
+  std::int64_t LoadLimit() const;
+  // Loads the file into target, then gives the others its size, in their order.
+  void Open(ImageSlot& target, const std::string& path, const std::array<ImageSlot*, 3>& others);
 
   ImageSlot a1_;
   ImageSlot a2_;
@@ -63,6 +77,7 @@ class Document {
   SceneTexts texts_ = SceneTexts::Initial();
   MirrorSelection selection_ = MirrorSelection::Initial();
   SceneParameters scene_{};
+  std::int64_t pixelBudget_;
 };
 
 }  // namespace lustrowidy

@@ -1,6 +1,10 @@
 // Finds the mapped top-level window with a given title on the X display and asks it to close,
 // as a window manager's close button does (a WM_DELETE_WINDOW message). Prints the window's
-// size. Exit status: 0 when asked, 1 when no such window appeared in time, 2 on bad use.
+// size. Given a point (X pixels from the left, BOTTOM pixels up from the bottom edge) and a
+// colour RRGGBB, it first waits until the window shows that colour there.
+// Usage: close_window TITLE TIMEOUT_SECONDS [X BOTTOM RRGGBB]
+// Exit status: 0 when asked, 1 when no such window appeared in time, 2 on bad use, 3 when the
+// colour did not appear in time.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -70,11 +74,22 @@ std::optional<Window> FindWindow(Display* display, Window parent, const std::str
   return found;
 }
 
+// The colour of the window's pixel (x, y) as RRGGBB, or nothing when it cannot be read.
+std::optional<std::string> PixelOf(Display* display, Window window, int x, int y) {
+  XImage* image = XGetImage(display, window, x, y, 1, 1, AllPlanes, ZPixmap);
+  if (image == nullptr) return {};
+  const unsigned long pixel = XGetPixel(image, 0, 0);
+  XDestroyImage(image);
+  char text[8];
+  std::snprintf(text, sizeof text, "%06lx", pixel & 0xFFFFFF);
+  return std::string(text);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: %s TITLE TIMEOUT_SECONDS\n", argv[0]);
+  if (argc != 3 && argc != 6) {
+    std::fprintf(stderr, "usage: %s TITLE TIMEOUT_SECONDS [X BOTTOM RRGGBB]\n", argv[0]);
     return 2;
   }
   const std::string title = argv[1];
@@ -99,6 +114,22 @@ int main(int argc, char** argv) {
   XGetWindowAttributes(display, *window, &attributes);
   std::printf("%dx%d\n", attributes.width, attributes.height);
   std::fflush(stdout);
+  if (argc == 6) {
+    const int x = std::atoi(argv[3]);
+    const int y = attributes.height - std::atoi(argv[4]);
+    const std::string expected = argv[5];
+    std::optional<std::string> seen;
+    while ((seen = PixelOf(display, *window, x, y)) != expected) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        std::fprintf(stderr, "close_window: pixel (%d, %d) is %s, not %s\n", x, y,
+                     seen ? seen->c_str() : "unreadable", expected.c_str());
+        XCloseDisplay(display);
+        return 3;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    std::printf("pixel (%d, %d): %s\n", x, y, expected.c_str());
+  }
 
   XEvent message{};
   message.xclient.type = ClientMessage;

@@ -1,6 +1,7 @@
 // Makes the pictures of the README: the window after "Otworz A1" of the test card, "Do
-// lustrowidy" and "Uzupelnij" (a screenshot taken from the X display), and the card, its
-// completed anamorphosis and the check view of that anamorphosis as PNG files.
+// lustrowidy" and "Uzupelnij" (screenshots taken from the X display: the designed Polish window,
+// and the English one with B2 fitted into its box), and the card, its completed anamorphosis
+// and the check view of that anamorphosis as PNG files.
 // Usage: lustrowidy_docs_images PICTURE.bmp OUTPUT_FOLDER   (on an X display, e.g. Xvfb)
 #include <QApplication>
 #include <QDir>
@@ -15,7 +16,9 @@
 #include <memory>
 
 #include "application_setup.h"
+#include "language.h"
 #include "main_window.h"
+#include "picture_area.h"
 #include "prompt_fakes.h"
 
 namespace {
@@ -58,23 +61,39 @@ int main(int argc, char** argv) {
   const QString picture = arguments[1];
   const QDir output(arguments[2]);
 
+  using lustrowidy::app::Language;
+  bool written = true;
+  for (const Language language : {Language::English, Language::Polish}) {
+    lustrowidy::app::UseLanguage(language);
+    PromptedForm window;
+    lustrowidy::app::TForm1& form = *window.form;
+    form.move(0, 0);
+    form.show();
+    Settle();
+    window.loadDialog->answers.push_back(picture);
+    form.Otworz1->trigger();
+    form.Dolustrowidy1->trigger();
+    form.Uzupelnij1->trigger();
+    if (!window.errorBox->texts.isEmpty()) {
+      std::fprintf(stderr, "%s\n", qPrintable(window.errorBox->texts.join('\n')));
+      return 1;
+    }
+    if (language == Language::English) form.ScrollBox4->ZoomToFit();
+    Settle();
+    const QPixmap screenshot = form.screen()->grabWindow(form.winId());
+    written =
+        Save(screenshot.toImage(),
+             output.filePath(language == Language::English ? "window-en.png" : "window.png")) &&
+        written;
+  }
+
+  // The pictures, from the designed window.
   PromptedForm window;
   lustrowidy::app::TForm1& form = *window.form;
-  form.move(0, 0);
-  form.show();
-  Settle();
-
   window.loadDialog->answers.push_back(picture);
   form.Otworz1->trigger();
   form.Dolustrowidy1->trigger();
   form.Uzupelnij1->trigger();
-  if (!window.errorBox->texts.isEmpty()) {
-    std::fprintf(stderr, "%s\n", qPrintable(window.errorBox->texts.join('\n')));
-    return 1;
-  }
-  Settle();
-  const QPixmap screenshot = form.screen()->grabWindow(form.winId());
-  bool written = Save(screenshot.toImage(), output.filePath("window.png"));
   written =
       Save(ImageOf(form.document().slotA1().bitmap), output.filePath("test-card.png")) && written;
   written = Save(ImageOf(form.document().slotB2().bitmap), output.filePath("anamorphosis.png")) &&

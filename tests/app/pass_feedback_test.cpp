@@ -14,8 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include "control_help.h"
 #include "error_box.h"
 #include "imaging/picture_file.h"
+#include "language.h"
 #include "main_window.h"
 #include "prompt_fakes.h"
 #include "qt_printers.h"
@@ -96,25 +98,33 @@ TEST_F(PassFeedbackTest, FieldsWhoseTextsWentWrongAreMarkedWithoutABox) {
   const auto mark = [](QLineEdit* field) {
     return field->findChild<QAction*>("FieldWarning", Qt::FindDirectChildrenOnly);
   };
+  // A field's tooltip: its explanation, then its warning if any.
+  const auto tooltip = [](QLineEdit* field, const QString& warning = QString()) {
+    return ComposeToolTip(ControlExplanation(field->objectName()), warning);
+  };
   form().Edit1->setText("0, 0, abc");
   form().Edit4->setText("0,5, 0");
   form().Dolustrowidy1->trigger();
 
   EXPECT_TRUE(boxes().isEmpty()) << "warnings are no boxes";
+  const QString sphereWarning =
+      "Odczytane liczby: 2 z 4 (odczyt zatrzymał się na „abc”).\n"
+      "Brakujące liczby zachowują wartości: kz = 0, kr = 0 (żadne wcześniejsze pole ich nie "
+      "podało).";
   ASSERT_NE(mark(form().Edit1), nullptr);
-  EXPECT_EQ(form().Edit1->toolTip(),
-            "Odczytane liczby: 2 z 4 (odczyt zatrzymał się na „abc”).\n"
-            "Brakujące liczby zachowują wartości: kz = 0, kr = 0 (żadne wcześniejsze pole ich nie "
-            "podało).");
-  EXPECT_EQ(mark(form().Edit1)->toolTip(), form().Edit1->toolTip());
+  EXPECT_EQ(mark(form().Edit1)->toolTip(), sphereWarning);
+  EXPECT_EQ(form().Edit1->toolTip(), tooltip(form().Edit1, sphereWarning));
+  const QString cylinderWarning =
+      "Odczytane liczby: 3 z 4 (tekst kończy się wcześniej).\n"
+      "Brakujące liczby zachowują wartości: wr = 0 (z pola Aparat projekcyjny).\n"
+      "Przecinek między cyframi oddziela dwie liczby; część ułamkową pisz po kropce.";
   ASSERT_NE(mark(form().Edit4), nullptr);
-  EXPECT_EQ(form().Edit4->toolTip(),
-            "Odczytane liczby: 3 z 4 (tekst kończy się wcześniej).\n"
-            "Brakujące liczby zachowują wartości: wr = 0 (z pola Aparat projekcyjny).\n"
-            "Przecinek między cyframi oddziela dwie liczby; część ułamkową pisz po kropce.");
+  EXPECT_EQ(mark(form().Edit4)->toolTip(), cylinderWarning);
+  EXPECT_EQ(form().Edit4->toolTip(), tooltip(form().Edit4, cylinderWarning));
+  EXPECT_TRUE(form().Edit4->toolTip().contains("<b>Przecinek")) << "each line its paragraph";
   for (QLineEdit* field : {form().Edit2, form().Edit3, form().Edit5}) {
     EXPECT_EQ(mark(field), nullptr) << field->objectName().toStdString();
-    EXPECT_TRUE(field->toolTip().isEmpty());
+    EXPECT_EQ(field->toolTip(), tooltip(field));
   }
 
   // Mended texts lose their marks at the next pass.
@@ -123,7 +133,7 @@ TEST_F(PassFeedbackTest, FieldsWhoseTextsWentWrongAreMarkedWithoutABox) {
   form().Naekran1->trigger();
   EXPECT_EQ(mark(form().Edit1), nullptr);
   EXPECT_EQ(mark(form().Edit4), nullptr);
-  EXPECT_TRUE(form().Edit1->toolTip().isEmpty());
+  EXPECT_EQ(form().Edit1->toolTip(), tooltip(form().Edit1));
 }
 
 TEST_F(PassFeedbackTest, SummaryOnTheProgressBarWarnsWhenNothingLanded) {
@@ -153,6 +163,48 @@ TEST_F(PassFeedbackTest, SummaryOnTheProgressBarWarnsWhenNothingLanded) {
       << bar.toolTip().toStdString();
   EXPECT_FALSE(bar.toolTip().contains("Prawdopodobna")) << bar.toolTip().toStdString();
   EXPECT_EQ(bar.palette().color(QPalette::Highlight), designed);
+}
+
+// The same texts in the window's English translation.
+TEST_F(PassFeedbackTest, InEnglishToo) {
+  UseLanguage(Language::English);
+  struct BackToPolish {
+    ~BackToPolish() { UseLanguage(Language::Polish); }
+  } backToPolish;
+
+  form().Edit1->setText("0, 0, abc");
+  form().Edit3->setText("0, 4, -4, 0, 9, -4, 120");  // looking up, past the sphere
+  form().Dolustrowidy1->trigger();
+  const auto* mark = form().Edit1->findChild<QAction*>("FieldWarning", Qt::FindDirectChildrenOnly);
+  ASSERT_NE(mark, nullptr);
+  EXPECT_EQ(mark->toolTip(),
+            "Numbers read: 2 of 4 (the reading stopped at “abc”).\n"
+            "The missing numbers keep the values: kz = 0, kr = 0 (no earlier field gave them).");
+  EXPECT_TRUE(form().ProgressBar1->toolTip().startsWith(
+      "No camera pixel reached the plane picture. Likely cause: the mirror is not in the "
+      "camera's view.\nLast pass, camera pixels: 80."))
+      << form().ProgressBar1->toolTip().toStdString();
+
+  form().Edit1->setText("0, 0, 0, 2");
+  form().Edit2->setText(kFaultingPlane);
+  form().Edit3->setText(kBeamCamera);
+  form().RadioButton4->setChecked(true);
+  prompted_.errorBox->stopShowingAt = 1;
+  form().Dolustrowidy1->trigger();
+  EXPECT_EQ(boxes().back(),
+            "Pixel faults in this pass: 80. The first at pixel (0, 0): Invalid floating point "
+            "operation.");
+
+  MessageErrorBox box(&form());
+  QTimer::singleShot(0, [] {
+    auto* open = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(open, nullptr);
+    auto* stopButton = open->findChild<QPushButton*>("StopShowingButton");
+    ASSERT_NE(stopButton, nullptr);
+    EXPECT_EQ(stopButton->text(), "Stop showing");
+    stopButton->click();
+  });
+  EXPECT_TRUE(box.ShowPixelFault("Invalid floating point operation."));
 }
 
 }  // namespace

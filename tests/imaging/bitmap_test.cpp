@@ -158,5 +158,50 @@ TEST(BitmapTest, SizesOverTheCapFailWithOutOfMemoryAndChangeNothing) {
   EXPECT_EQ(wide.height(), 0);
 }
 
+// resizedTo is setHeight then setWidth in one step: the same pixels, format and resolution, and
+// the same failures, including one that only the size after setHeight alone would meet.
+TEST(BitmapTest, ResizedToIsHeightThenWidthInOneStep) {
+  const struct {
+    int width, height, newWidth, newHeight;
+  } cases[] = {
+      {5, 4, 7, 6},       {5, 4, 3, 2},
+      {5, 4, 7, 2},       {5, 4, 3, 6},
+      {5, 4, 5, 4},       {5, 4, 0, 3},
+      {5, 4, 3, 0},       {5, 4, -2, 6},
+      {0, 4, 6, 5},       {4, 0, 6, 5},
+      {1 << 27, 0, 2, 3}, {2, 1 << 20, 1 << 20, 2},
+      {2, 3, 1 << 27, 4}, {1 << 14, 1, 1, 1 << 15},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << c.width << " x " << c.height << " to " << c.newWidth << " x " << c.newHeight);
+    Bitmap original(c.width, c.height, PixelFormat::pf8bit);
+    if (static_cast<std::int64_t>(c.width) * c.height <= 64) Paint(original);
+    original.setResolution(Resolution{300.0, 150.0});
+    const Bitmap before = original;
+
+    Bitmap stepwise = original;
+    std::string stepwiseError = "none";
+    try {
+      stepwise.setHeight(c.newHeight);
+      stepwise.setWidth(c.newWidth);
+    } catch (const ImageError& error) {
+      stepwiseError = error.what();
+    }
+    std::string oneStepError = "none";
+    try {
+      const Bitmap resized = original.resizedTo(c.newWidth, c.newHeight);
+      EXPECT_EQ(resized, stepwise);
+      EXPECT_EQ(resized.width(), stepwise.width());
+      EXPECT_EQ(resized.height(), stepwise.height());
+      EXPECT_EQ(resized.resolution(), stepwise.resolution());
+    } catch (const ImageError& error) {
+      oneStepError = error.what();
+    }
+    EXPECT_EQ(oneStepError, stepwiseError);
+    EXPECT_EQ(original, before);
+  }
+}
+
 }  // namespace
 }  // namespace lustrowidy

@@ -12,8 +12,10 @@
 
 #include "bmp_builder.h"
 #include "imaging/bmp_codec.h"
+#include "imaging/file_access.h"
 #include "imaging/image_error.h"
 #include "imaging/picture_writer.h"
+#include "scratch_folder.h"
 
 namespace lustrowidy {
 namespace {
@@ -21,35 +23,12 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
-class PictureFileTest : public ::testing::Test {
+class PictureFileTest : public testing::ScratchFolderTest {
  protected:
   void SetUp() override {
-    directory_ = fs::temp_directory_path() /
-                 ("lustrowidy-picture-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(directory_);
-    fs::create_directories(directory_);
+    ScratchFolderTest::SetUp();
     slot_ = Bitmap(4, 3);
     slot_.setPixel(1, 1, 0x123456);
-  }
-  void TearDown() override { fs::remove_all(directory_); }
-
-  std::string PathOf(const std::string& name) const { return (directory_ / name).string(); }
-
-  void Write(const std::string& name, const Bytes& bytes) const {
-    std::ofstream(PathOf(name), std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  }
-  Bytes Read(const std::string& name) const {
-    std::ifstream in(PathOf(name), std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-  }
-  std::vector<std::string> Names() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(directory_))
-      names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
   }
 
   // Loads into the slot; returns the error message, or "no error".
@@ -62,7 +41,6 @@ class PictureFileTest : public ::testing::Test {
     return "no error";
   }
 
-  fs::path directory_;
   Bitmap slot_;
 };
 
@@ -110,6 +88,13 @@ TEST_F(PictureFileTest, FailedLoadsKeepTheSlotAndSayWhy) {
   fs::create_directories(directory_ / "folder.bmp");
   fs::create_directories(directory_ / "dotted.dir");
   Write("dotted.dir/plain", TwoByOneFile());
+  // Sources that never end, or block, must be refused before they are read.
+  fs::create_symlink("/dev/zero", directory_ / "zero.bmp");
+  fs::create_symlink("/dev/null", directory_ / "null.ico");
+  ASSERT_EQ(::mkfifo(PathOf("pipe.bmp").c_str(), 0600), 0);
+  // A sparse file one byte past the bound: refused by its size, nothing read.
+  Write("huge.bmp", TwoByOneFile());
+  fs::resize_file(PathOf("huge.bmp"), kMaxPictureFileBytes + 1);
   const std::string full = fs::absolute(directory_).lexically_normal().string();
   const struct {
     const char* name;
@@ -124,6 +109,10 @@ TEST_F(PictureFileTest, FailedLoadsKeepTheSlotAndSayWhy) {
       {"missing.bmp", "Cannot open file \"" + full + "/missing.bmp\". No such file or directory"},
       {"missing.ico", "Cannot open file \"" + full + "/missing.ico\". No such file or directory"},
       {"folder.bmp", "Cannot open file \"" + full + "/folder.bmp\". Is a directory"},
+      {"zero.bmp", "Cannot open file \"" + full + "/zero.bmp\". Not a regular file"},
+      {"null.ico", "Cannot open file \"" + full + "/null.ico\". Not a regular file"},
+      {"pipe.bmp", "Cannot open file \"" + full + "/pipe.bmp\". Not a regular file"},
+      {"huge.bmp", "Cannot open file \"" + full + "/huge.bmp\". File too large"},
   };
   const Bitmap before = slot_;
   for (const auto& c : cases) {
@@ -145,6 +134,74 @@ TEST_F(PictureFileTest, FileErrorsNameTheFullPath) {
   fs::current_path(previous);
   EXPECT_EQ(message, "Cannot open file \"" + fs::absolute(directory_).lexically_normal().string() +
                          "/missing.bmp\". No such file or directory");
+}
+
+// Large uncompressed 24-bit files are read from the file straight into the raster; every file
+// must give what decoding its bytes in memory gives: the same picture or the same error.
+TEST_F(PictureFileTest, BmpFilesReadFromDiskAsFromMemory) {
+  using testing::BmpBuilder;
+  auto picture = [](std::int32_t width, std::int32_t height, std::uint16_t bits = 24) {
+    BmpBuilder file;
+    file.width = width;
+    file.height = height;
+    file.bitsPerPixel = bits;
+    const std::size_t rowBytes = (std::size_t(std::abs(width)) * bits + 31) / 32 * 4;
+    file.pixels.resize(rowBytes * std::size_t(std::abs(height)));
+    for (std::size_t k = 0; k < file.pixels.size(); ++k) {
+      file.pixels[k] = static_cast<std::uint8_t>(k * 131 + 7);  // padding bytes too
+    }
+    if (bits == 8) file.palette.assign(256, {1, 2, 3});
+    return file;
+  };
+  auto bytesOf = [](BmpBuilder file, auto change) {
+    Bytes bytes = file.Bytes();
+    change(bytes);
+    return bytes;
+  };
+  auto same = [](Bytes&) {};
+  auto putU32 = [](Bytes& bytes, std::size_t at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+  };
+  BmpBuilder longHeader = picture(10, 10, 8);
+  longHeader.headerSize = 70000;  // the colour table lies past the first 64 KiB
+  const struct {
+    const char* name;
+    Bytes file;
+  } cases[] = {
+      {"rows without padding, bottom-up", bytesOf(picture(200, 120), same)},
+      {"one padding byte, not zero in the file", bytesOf(picture(201, 120), same)},
+      {"two padding bytes, top-down", bytesOf(picture(202, -120), same)},
+      {"three padding bytes, the last row's missing",
+       bytesOf(picture(203, 110), [](Bytes& b) { b.resize(b.size() - 3); })},
+      {"one byte short", bytesOf(picture(203, 110), [](Bytes& b) { b.resize(b.size() - 4); })},
+      {"a gap before the pixels", bytesOf(picture(201, 120),
+                                          [&](Bytes& b) {
+                                            b.insert(b.begin() + 54, 10, 0xEE);
+                                            putU32(b, 10, 64);
+                                          })},
+      {"pixel data offset past the end",
+       bytesOf(picture(201, 120), [&](Bytes& b) { putU32(b, 10, 0xFFFFFF00); })},
+      {"small file", bytesOf(picture(5, 3), same)},
+      {"8 bits a pixel", bytesOf(picture(300, 300, 8), same)},
+      {"colour table past 64 KiB", bytesOf(longHeader, same)},
+  };
+  for (const std::int64_t maxPixels : {kMaxBitmapPixels, std::int64_t{24000}}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + ", at most " + std::to_string(maxPixels) + " pixels");
+      Write("file.bmp", c.file);
+      auto outcome = [](auto read) -> std::pair<std::string, Bitmap> {
+        try {
+          return {"read", read()};
+        } catch (const ImageError& error) {
+          return {error.what(), Bitmap()};
+        }
+      };
+      const auto fromDisk = outcome([&] { return ReadBmpFile(PathOf("file.bmp"), maxPixels); });
+      const auto fromMemory = outcome([&] { return DecodeBmp(c.file, maxPixels); });
+      EXPECT_EQ(fromDisk.first, fromMemory.first);
+      EXPECT_TRUE(fromDisk.second == fromMemory.second);
+    }
+  }
 }
 
 TEST_F(PictureFileTest, SavingWritesBmpBytesWhateverTheName) {
@@ -227,6 +284,17 @@ TEST_F(PictureFileTest, RowWriterGivesTheSavedFileAndRecordsTheResolution) {
   EXPECT_EQ(written[38] | written[39] << 8, 11811);
   EXPECT_EQ(written[42] | written[43] << 8, 5906);
   EXPECT_EQ(Names(), std::vector<std::string>{"band.bmp"});
+}
+
+// A new file goes into place unsynced, but never over a file that appeared meanwhile unsynced:
+// that one is replaced as any existing file is.
+TEST_F(PictureFileTest, AFileThatAppearsDuringASaveIsReplacedWhole) {
+  auto writer = OpenPictureWriter(PathOf("b2.bmp"), 4, 3, std::nullopt);
+  writer->writeRows(slot_.row(0), slot_.stride(), 3);
+  Write("b2.bmp", TwoByOneFile());  // another program's file
+  writer->finish();
+  EXPECT_EQ(Read("b2.bmp"), EncodeBmp(slot_));
+  EXPECT_EQ(Names(), std::vector<std::string>{"b2.bmp"});
 }
 
 TEST_F(PictureFileTest, RowWriterLeftUnfinishedKeepsTheOldFile) {

@@ -1,0 +1,145 @@
+// The help texts are translatable paragraphs; the markup and the keys are added here, so
+// translators see plain sentences and the keys stay those of the key table.
+#include "help_dialogs.h"
+
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "command_keys.h"
+#include "error_box.h"
+
+#ifndef LUSTROWIDY_VERSION
+#error "LUSTROWIDY_VERSION must be set by the build"
+#endif
+
+namespace lustrowidy::app {
+namespace {
+
+QString Tr(const char* text) {
+  return QCoreApplication::translate("Help", text);
+}
+
+QString Keys(const char* item) {
+  return KeysText(CommandKeys(QString::fromLatin1(item)));
+}
+
+QString Heading(const QString& text) {
+  return QStringLiteral("<h3>") + text.toHtmlEscaped() + QStringLiteral("</h3>");
+}
+
+QString Paragraph(const QString& text) {
+  return QStringLiteral("<p>") + text.toHtmlEscaped() + QStringLiteral("</p>");
+}
+
+// A list of plain-text items; `tag` is "ol" or "ul".
+QString List(const char* tag, const QStringList& items) {
+  QString html = QStringLiteral("<%1>").arg(QLatin1String(tag));
+  for (const QString& item : items) {
+    html += QStringLiteral("<li>") + item.toHtmlEscaped() + QStringLiteral("</li>");
+  }
+  return html + QStringLiteral("</%1>").arg(QLatin1String(tag));
+}
+
+// Shows a box of rich text with a Close button and one more; true when that one was clicked.
+bool ShowBox(QWidget* parent, const QString& objectName, const QString& title, const QString& text,
+             const QString& other) {
+  QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Close, parent);
+  box.setObjectName(objectName);
+  box.setTextFormat(Qt::RichText);
+  const QPushButton* otherButton = box.addButton(other, QMessageBox::HelpRole);
+  box.exec();
+  return box.clickedButton() == otherButton;
+}
+
+}  // namespace
+
+QString HowToText() {
+  QString html = Heading(Tr(QT_TRANSLATE_NOOP("Help", "Jak zrobić lustrowidę")));
+  const QStringList steps{
+      Tr(QT_TRANSLATE_NOOP(
+             "Help",
+             "Wczytaj obraz, który ma się ukazać w lustrze: Plik › Otworz A1 (%1). Plik można też "
+             "upuścić na pole A1 albo podać przy uruchomieniu: lustrowidy OBRAZ.bmp."))
+          .arg(Keys("Otworz1")),
+      Tr(QT_TRANSLATE_NOOP(
+          "Help",
+          "W polach u góry ustaw płaszczyznę, aparat i lustro, a przyciskiem wybierz rodzaj "
+          "lustra. Podpowiedź pola (wskaż je myszą) mówi, co znaczą jego liczby.")),
+      Tr(QT_TRANSLATE_NOOP(
+             "Help",
+             "Transformuj › Do lustrowidy (%1): B1 pokazuje surową lustrowidę, A2 to, co widzi "
+             "aparat (granatowe: lustro odbija obok płaszczyzny, czarne: promień mija lustro)."))
+          .arg(Keys("Dolustrowidy1")),
+      Tr(QT_TRANSLATE_NOOP(
+             "Help",
+             "Transformuj › Uzupelnij (%1) wypełnia luki: B2 to gotowa lustrowida. Zapisz ją: "
+             "Plik › Zapisz B2 (%2)."))
+          .arg(Keys("Uzupelnij1"), Keys("ZapiszB21")),
+      Tr(QT_TRANSLATE_NOOP(
+             "Help",
+             "Sprawdzenie: wczytaj lustrowidę do B2 (Plik › Otworz B2, %1, albo upuść plik na pole "
+             "B2) i wybierz Transformuj › Sprawdz widok (%2): A2 pokaże, co widać w lustrze."))
+          .arg(Keys("OtworzB21"), Keys("Naekran1")),
+  };
+  html += List("ol", steps);
+  html += Paragraph(
+      Tr(QT_TRANSLATE_NOOP("Help",
+                           "Długie przekształcenie przerywa %1 albo przycisk Przerwij; to, co już "
+                           "policzono, zostaje jako wynik częściowy."))
+          .arg(KeysText(StopKeys())));
+  html +=
+      Paragraph(Tr(QT_TRANSLATE_NOOP(
+                       "Help",
+                       "Powiększenie: Ctrl i kółko myszy nad obrazem, albo %1 i %2 w polu "
+                       "obrazu, które ma fokus (kliknij je); %3 dopasowuje obraz do pola, %4 "
+                       "pokazuje go w rozmiarze rzeczywistym. Prawy przycisk myszy otwiera menu "
+                       "powiększenia."))
+                    .arg(KeysText(ZoomInKeys().front()), KeysText(ZoomOutKeys()),
+                         KeysText(ZoomToFitKeys()), KeysText(ZoomToActualSizeKeys())));
+  html += Paragraph(Tr(QT_TRANSLATE_NOOP("Help", "Zakończenie programu: %1 albo zamknięcie okna."))
+                        .arg(Keys("Quit1")));
+  return html;
+}
+
+QStringList LibraryNotices() {
+  return {
+      Tr(QT_TRANSLATE_NOOP("Help", "Qt %1: GNU LGPL 3.0, dołączana dynamicznie"))
+          .arg(QString::fromLatin1(qVersion())),
+      Tr(QT_TRANSLATE_NOOP(
+          "Help",
+          "biblioteka standardowa C++ GCC (libstdc++): GNU GPL 3.0 z wyjątkiem GCC Runtime "
+          "Library Exception")),
+  };
+}
+
+QString AboutText() {
+  QString html = Heading(QString::fromLatin1(kApplicationTitle) + QStringLiteral(" ") +
+                         QStringLiteral(LUSTROWIDY_VERSION));
+  html += Paragraph(
+      Tr(QT_TRANSLATE_NOOP("Help",
+                           "Tworzy anamorfozy lustrowe: obrazy, które w lustrze (kuli, walcu albo "
+                           "stożku) stojącym na wydruku układają się w zamierzony obraz.")));
+  html += Paragraph(Tr(QT_TRANSLATE_NOOP("Help", "Używane biblioteki i ich licencje:")));
+  return html + List("ul", LibraryNotices());
+}
+
+void ShowAbout(QWidget* parent) {
+  const QString title =
+      Tr(QT_TRANSLATE_NOOP("Help", "O programie %1")).arg(QString::fromLatin1(kApplicationTitle));
+  if (ShowBox(parent, QStringLiteral("AboutBox"), title, AboutText(),
+              Tr(QT_TRANSLATE_NOOP("Help", "O Qt")))) {
+    QMessageBox::aboutQt(parent);
+  }
+}
+
+void ShowHowTo(QWidget* parent) {
+  const QString title =
+      Tr(QT_TRANSLATE_NOOP("Help", "%1: jak używać")).arg(QString::fromLatin1(kApplicationTitle));
+  if (ShowBox(parent, QStringLiteral("HowToBox"), title, HowToText(),
+              Tr(QT_TRANSLATE_NOOP("Help", "O programie")))) {
+    ShowAbout(parent);
+  }
+}
+
+}  // namespace lustrowidy::app

@@ -1,0 +1,161 @@
+// The window's commands: each runs guarded so that no failure reaches the event loop; passes
+// and fills run with the window kept alive (LongWork) and can be stopped.
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShortcut>
+#include <QTimer>
+
+#include <array>
+
+#include "main_window.h"
+#include "picture_area.h"
+#include "progress_observer.h"
+#include "slot_image.h"
+
+namespace lustrowidy::app {
+
+void TForm1::RunCommand(const std::function<void()>& command) noexcept {
+  if (work_.running()) return;
+  RunGuarded(*errorBox_, command);
+  // The slots are shown afresh whether the command ended normally or not: a pass that failed
+  // part way has painted part of its pictures.
+  RunGuarded(*errorBox_, [this] { RefreshSlots(); });
+}
+
+void TForm1::OpenA1(const QString& path) {
+  RunCommand([this, path] { document_.OpenA1(QFile::encodeName(path).toStdString()); });
+}
+
+void TForm1::OpenB2(const QString& path) {
+  RunCommand([this, path] { document_.OpenB2(QFile::encodeName(path).toStdString()); });
+}
+
+void TForm1::SetCommandsEnabled(bool enabled) {
+  for (QAction* item :
+       {Otworz1, OtworzB21, Zapisz1, ZapiszB11, ZapiszB21, Dolustrowidy1, Uzupelnij1, Naekran1}) {
+    item->setEnabled(enabled);
+  }
+  ScrollBox1->AcceptPictureDrops(enabled);
+  ScrollBox4->AcceptPictureDrops(enabled);
+}
+
+void TForm1::RunLongWork(const std::function<void(ProgressObserver&)>& work) {
+  workStatus_->hide();
+  SetCommandsEnabled(false);
+  stopShortcut_->setEnabled(true);
+  work_.Begin();
+  struct EndOnExit {
+    TForm1& form;
+    ~EndOnExit() { form.EndLongWork(); }
+  } endOnExit{*this};
+  ProgressObserver observer(*ProgressBar1, *errorBox_, work_, {Edit1, Edit2, Edit3, Edit4, Edit5});
+  try {
+    work(observer);
+  } catch (...) {
+    observer.Finish();
+    throw;
+  }
+  observer.Finish();
+  if (observer.stopped()) {
+    workStatus_->setText(tr("Przerwano w wierszu %1 z %2: obrazy pokazują wynik częściowy.")
+                             .arg(ProgressBar1->value())
+                             .arg(ProgressBar1->maximum()));
+    workStatus_->show();
+  }
+}
+
+void TForm1::ShowBusy(bool busy) {
+  cancelButton_->setVisible(busy);
+  if (busy) {
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+  } else {
+    QApplication::restoreOverrideCursor();
+  }
+}
+
+void TForm1::EndLongWork() {
+  work_.End();
+  stopShortcut_->setEnabled(false);
+  SetCommandsEnabled(true);
+  Image4->PaintInstead(nullptr);
+  if (closeAfterWork_) QTimer::singleShot(0, this, &QWidget::close);
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  if (!work_.running()) {
+    QMainWindow::closeEvent(event);
+    return;
+  }
+  // Closing in the middle of a pass stops it first; the window closes once it has returned.
+  event->ignore();
+  closeAfterWork_ = true;
+  work_.RequestStop();
+}
+
+std::optional<std::string> TForm1::AskFileName(ImageFileDialog& dialog) {
+  if (!dialog.Execute()) return std::nullopt;
+  return QFile::encodeName(dialog.FileName()).toStdString();
+}
+
+void TForm1::StoreControlsInDocument() {
+  SceneTexts& texts = document_.texts();
+  texts.sphere = Edit1->text().toStdString();
+  texts.plane = Edit2->text().toStdString();
+  texts.camera = Edit3->text().toStdString();
+  texts.cylinder = Edit4->text().toStdString();
+  texts.cone = Edit5->text().toStdString();
+  const std::array<const QRadioButton*, 4> radios{RadioButton1, RadioButton2, RadioButton3,
+                                                  RadioButton4};
+  for (std::size_t k = 0; k < radios.size(); ++k) {
+    document_.mirrorSelection().checked[k] = radios[k]->isChecked();
+  }
+}
+
+void TForm1::RefreshSlots() {
+  for (SlotImage* image : {Image1, Image2, Image3, Image4}) image->Refresh();
+}
+
+void TForm1::Otworz1Click(QObject* /*Sender*/) {
+  if (const auto name = AskFileName(*LoadImageDialog)) document_.OpenA1(*name);
+}
+
+void TForm1::OtworzB21Click(QObject* /*Sender*/) {
+  if (const auto name = AskFileName(*LoadImageDialog)) document_.OpenB2(*name);
+}
+
+void TForm1::Zapisz1Click(QObject* /*Sender*/) {
+  if (const auto name = AskFileName(*SaveImageDialog)) document_.SaveA2(*name);
+}
+
+void TForm1::ZapiszB11Click(QObject* /*Sender*/) {
+  if (const auto name = AskFileName(*SaveImageDialog)) document_.SaveB1(*name);
+}
+
+void TForm1::ZapiszB21Click(QObject* /*Sender*/) {
+  if (const auto name = AskFileName(*SaveImageDialog)) document_.SaveB2(*name);
+}
+
+void TForm1::Dolustrowidy1Click(QObject* /*Sender*/) {
+  StoreControlsInDocument();
+  RunLongWork([this](ProgressObserver& observer) { document_.Forward(observer); });
+}
+
+void TForm1::Naekran1Click(QObject* /*Sender*/) {
+  StoreControlsInDocument();
+  RunLongWork([this](ProgressObserver& observer) { document_.CheckView(observer); });
+}
+
+void TForm1::Uzupelnij1Click(QObject* /*Sender*/) {
+  // The fill writes B2 on several threads and only reads B1, from which B2 starts: B2's box
+  // shows B1 until the fill has returned.
+  Image4->PaintInstead(&document_.slotB1());
+  RunLongWork([this](ProgressObserver& observer) { document_.Fill(observer); });
+}
+}  // namespace lustrowidy::app

@@ -1,0 +1,418 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="pl_PL">
+<context>
+    <name>ControlHelp</name>
+    <message>
+        <source>Płaszczyzna lustrowidy: na niej stoi lustro i na niej powstają obrazy B1 i B2.
+ax, ay, az: punkt płaszczyzny, początek jej współrzędnych; w nim leży środek obrazów B1 i B2.
+nx, ny, nz: wektor normalny płaszczyzny, dowolnej długości. Oś y świata wskazuje w górę, więc 0, -1, 0 to pozioma podłoga; wtedy prawa strona obrazu B1 to kierunek +x, a jego góra to kierunek +z. Odwrócenie wektora odbija obraz lewo-prawo.
+s1: skala obrazu na płaszczyźnie, pikseli obrazów B1 i B2 na jednostkę długości płaszczyzny (jednostka dowolna, ta sama we wszystkich polach).</source>
+        <translation>The plane of the anamorphosis: the mirror stands on it, and the pictures B1 and B2 are drawn on it.
+ax, ay, az: a point of the plane, the origin of its coordinates; the centre of B1 and B2 lies there.
+nx, ny, nz: the normal of the plane, of any length. The world&apos;s y axis points up, so 0, -1, 0 is a level floor; then the right of B1 is the +x direction and its top the +z direction. Reversing the normal mirrors the picture left to right.
+s1: the scale of the plane pictures, pixels of B1 and B2 per unit of length on the plane (any unit, the same in every field).</translation>
+    </message>
+    <message>
+        <source>Aparat projekcyjny, czyli oko patrzące w lustro; obraz A1 to jego kadr, piksel w piksel.
+ox, oy, oz: położenie aparatu.
+gx, gy, gz: punkt, na który aparat patrzy; środek kadru leży na linii od o do g.
+s2: skala aparatu, pikseli kadru na jednostkę przestrzeni aparatu; ogniskowa wynosi 3 × s2 pikseli, więc piksel odległy o 3 × s2 od środka kadru patrzy 45° od osi widzenia.
+Oś y świata wskazuje w górę; aparat nie przechyla się na boki, więc wiersze kadru są poziome, a jego góra jest skierowana w górę.</source>
+        <translation>The camera, the eye looking into the mirror; the picture A1 is its frame, pixel for pixel.
+ox, oy, oz: where the camera stands.
+gx, gy, gz: the point the camera looks at; the centre of the frame lies on the line from o to g.
+s2: the camera scale, frame pixels per unit of camera space; the focal length is 3 × s2 pixels, so a pixel 3 × s2 from the centre of the frame looks 45° away from the line of sight.
+The world&apos;s y axis points up; the camera never tilts sideways, so the rows of the frame are level and its top points upwards.</translation>
+    </message>
+    <message>
+        <source>Lustro kuliste: kx, ky, kz to środek kuli, kr to jej promień. Odbija cała powierzchnia kuli.</source>
+        <translation>Spherical mirror: kx, ky, kz is the centre of the sphere, kr its radius. The whole surface of the sphere reflects.</translation>
+    </message>
+    <message>
+        <source>Lustro walcowe, stojące pionowo (oś równoległa do osi y, która wskazuje w górę): wx, wy, wz to punkt na osi walca (wy nie ma znaczenia, walec nie ma końców), wr to promień.</source>
+        <translation>Cylindrical mirror standing upright (its axis parallel to the y axis, which points up): wx, wy, wz is a point on the axis (wy does not matter, the cylinder has no ends), wr the radius.</translation>
+    </message>
+    <message>
+        <source>Lustro stożkowe o osi pionowej (równoległej do osi y, która wskazuje w górę): sx, sy, sz to wierzchołek, tg α to tangens kąta między osią a ścianą stożka (1 to 45°).
+Stożek A odbija częścią poniżej wierzchołka (kształt litery A), Stożek V częścią powyżej wierzchołka (kształt litery V). Oba używają liczb z tego pola.</source>
+        <translation>Conical mirror with an upright axis (parallel to the y axis, which points up): sx, sy, sz is the apex, tg α the tangent of the angle between the axis and the side of the cone (1 is 45°).
+Cone A reflects with its part below the apex (shaped like the letter A), Cone V with its part above the apex (shaped like the letter V). Both use the numbers of this field.</translation>
+    </message>
+    <message>
+        <source>Liczby oddzielaj przecinkami, bez spacji przed przecinkiem; część ułamkową pisz po kropce. Pole jest czytane przy każdym przekształceniu.</source>
+        <translation>Separate the numbers with commas, with no space before a comma; write decimals after a dot. The field is read at every transform.</translation>
+    </message>
+</context>
+<context>
+    <name>FieldWarnings</name>
+    <message>
+        <source>Kula</source>
+        <translation>Sphere</translation>
+    </message>
+    <message>
+        <source>Lustrowida</source>
+        <translation>Plane</translation>
+    </message>
+    <message>
+        <source>Aparat projekcyjny</source>
+        <translation>Camera</translation>
+    </message>
+    <message>
+        <source>Walec</source>
+        <translation>Cylinder</translation>
+    </message>
+    <message>
+        <source>Stożek</source>
+        <translation>Cone</translation>
+    </message>
+    <message>
+        <source>%1 (z pola %2)</source>
+        <translation>%1 (from the field %2)</translation>
+    </message>
+    <message>
+        <source>%1 (żadne wcześniejsze pole ich nie podało)</source>
+        <translation>%1 (no earlier field gave them)</translation>
+    </message>
+    <message>
+        <source>Odczytane liczby: %1 z %2 (tekst kończy się wcześniej).</source>
+        <translation>Numbers read: %1 of %2 (the text ends before).</translation>
+    </message>
+    <message>
+        <source>Odczytane liczby: %1 z %2 (odczyt zatrzymał się na %3).</source>
+        <translation>Numbers read: %1 of %2 (the reading stopped at %3).</translation>
+    </message>
+    <message>
+        <source>Brakujące liczby zachowują wartości: %1.</source>
+        <translation>The missing numbers keep the values: %1.</translation>
+    </message>
+    <message>
+        <source>Tekst po liczbach (%1) jest pomijany: %2.</source>
+        <translation>The text after the numbers (%1) is ignored: %2.</translation>
+    </message>
+    <message>
+        <source>Przecinek między cyframi oddziela dwie liczby; część ułamkową pisz po kropce.</source>
+        <translation>A comma between digits separates two numbers; write decimals with a point.</translation>
+    </message>
+    <message>
+        <source>„%1”</source>
+        <translation>“%1”</translation>
+    </message>
+</context>
+<context>
+    <name>Help</name>
+    <message>
+        <source>Jak zrobić lustrowidę</source>
+        <translation>How to make an anamorphosis</translation>
+    </message>
+    <message>
+        <source>Wczytaj obraz, który ma się ukazać w lustrze: Plik › Otworz A1 (%1). Plik można też upuścić na pole A1 albo podać przy uruchomieniu: lustrowidy OBRAZ.bmp.</source>
+        <translation>Load the picture that is to appear in the mirror: File › Open A1 (%1). You can also drop the file on the A1 box, or name it when starting the program: lustrowidy PICTURE.bmp.</translation>
+    </message>
+    <message>
+        <source>Transformuj › Do lustrowidy (%1): B1 pokazuje surową lustrowidę, A2 to, co widzi aparat (granatowe: lustro odbija obok płaszczyzny, czarne: promień mija lustro).</source>
+        <translation>Transform › Make anamorphosis (%1): B1 shows the raw anamorphosis, A2 what the camera sees (navy: the mirror reflects past the plane, black: the ray misses the mirror).</translation>
+    </message>
+    <message>
+        <source>Transformuj › Uzupelnij (%1) wypełnia luki: B2 to gotowa lustrowida. Zapisz ją: Plik › Zapisz B2 (%2).</source>
+        <translation>Transform › Fill gaps (%1) closes the gaps: B2 is the finished anamorphosis. Save it: File › Save B2 (%2).</translation>
+    </message>
+    <message>
+        <source>Sprawdzenie: wczytaj lustrowidę do B2 (Plik › Otworz B2, %1, albo upuść plik na pole B2) i wybierz Transformuj › Sprawdz widok (%2): A2 pokaże, co widać w lustrze.</source>
+        <translation>To check one: load an anamorphosis into B2 (File › Open B2, %1, or drop the file on the B2 box) and choose Transform › Check view (%2): A2 shows what the mirror shows.</translation>
+    </message>
+    <message>
+        <source>Długie przekształcenie przerywa %1 albo przycisk Przerwij; to, co już policzono, zostaje jako wynik częściowy.</source>
+        <translation>%1 or the Cancel button stops a long transform; what is done so far stays as a partial result.</translation>
+    </message>
+    <message>
+        <source>Powiększenie: Ctrl i kółko myszy nad obrazem, albo %1 i %2 w polu obrazu, które ma fokus (kliknij je); %3 dopasowuje obraz do pola, %4 pokazuje go w rozmiarze rzeczywistym. Prawy przycisk myszy otwiera menu powiększenia.</source>
+        <translation>Zoom: Ctrl and the mouse wheel over a picture, or %1 and %2 in the picture box that has the focus (click it); %3 fits the picture to its box, %4 shows it at its actual size. The right mouse button opens the zoom menu.</translation>
+    </message>
+    <message>
+        <source>Zakończenie programu: %1 albo zamknięcie okna.</source>
+        <translation>To quit: %1, or close the window.</translation>
+    </message>
+    <message>
+        <source>Qt %1: GNU LGPL 3.0, dołączana dynamicznie</source>
+        <translation>Qt %1: GNU LGPL 3.0, linked dynamically</translation>
+    </message>
+    <message>
+        <source>biblioteka standardowa C++ GCC (libstdc++): GNU GPL 3.0 z wyjątkiem GCC Runtime Library Exception</source>
+        <translation>the GCC C++ standard library (libstdc++): GNU GPL 3.0 with the GCC Runtime Library Exception</translation>
+    </message>
+    <message>
+        <source>Tworzy anamorfozy lustrowe: obrazy, które w lustrze (kuli, walcu albo stożku) stojącym na wydruku układają się w zamierzony obraz.</source>
+        <translation>Makes mirror anamorphoses: pictures that come together, in a mirror (a sphere, a cylinder or a cone) standing on the print, into the intended picture.</translation>
+    </message>
+    <message>
+        <source>Używane biblioteki i ich licencje:</source>
+        <translation>Libraries used and their licences:</translation>
+    </message>
+    <message>
+        <source>O programie %1</source>
+        <translation>About %1</translation>
+    </message>
+    <message>
+        <source>O Qt</source>
+        <translation>About Qt</translation>
+    </message>
+    <message>
+        <source>%1: jak używać</source>
+        <translation>%1: how to use it</translation>
+    </message>
+    <message>
+        <source>O programie</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>W polach u góry ustaw płaszczyznę, aparat i lustro, a przyciskiem wybierz rodzaj lustra. Podpowiedź pola (wskaż je myszą) mówi, co znaczą jego liczby.</source>
+        <translation>Set the plane, the camera and the mirror in the fields at the top, and pick the kind of mirror with its button. The tooltip of a field (point at it) says what its numbers mean.</translation>
+    </message>
+</context>
+<context>
+    <name>ImageFileDialog</name>
+    <message>
+        <source>Load image</source>
+        <translation>Load image</translation>
+    </message>
+    <message>
+        <source>Save image</source>
+        <translation>Save image</translation>
+    </message>
+</context>
+<context>
+    <name>MessageErrorBox</name>
+    <message>
+        <source>Nie pokazuj wiecej</source>
+        <translation>Stop showing</translation>
+    </message>
+</context>
+<context>
+    <name>PassSummary</name>
+    <message>
+        <source>Ostatni przebieg, pikseli aparatu: %1. Na obrazie płaszczyzny: %2; na płaszczyźnie poza obrazem: %3; obok lustra: %4; odbite od płaszczyzny: %5; błędy: %6.</source>
+        <translation>Last pass, camera pixels: %1. On the plane picture: %2; on the plane outside the picture: %3; past the mirror: %4; reflected away from the plane: %5; faults: %6.</translation>
+    </message>
+    <message>
+        <source>Żaden piksel aparatu nie dotarł do obrazu płaszczyzny.</source>
+        <translation>No camera pixel reached the plane picture.</translation>
+    </message>
+    <message>
+        <source>Do obrazu płaszczyzny dotarło tylko %1 z %2 pikseli aparatu (%3%).</source>
+        <translation>Only %1 of %2 camera pixels (%3%) reached the plane picture.</translation>
+    </message>
+    <message>
+        <source>Ślad każdego piksela zakończył się błędem.</source>
+        <translation>Every pixel&apos;s trace ended in a fault.</translation>
+    </message>
+    <message>
+        <source>Prawdopodobna przyczyna: błędy w śladach promieni, które docierają do płaszczyzny.</source>
+        <translation>Likely cause: faults in the traces of the rays that reach the plane.</translation>
+    </message>
+    <message>
+        <source>Prawdopodobna przyczyna: lustro nie jest w kadrze aparatu.</source>
+        <translation>Likely cause: the mirror is not in the camera&apos;s view.</translation>
+    </message>
+    <message>
+        <source>Prawdopodobna przyczyna: odbicia biegną ponad horyzont, z dala od płaszczyzny.</source>
+        <translation>Likely cause: the reflections run above the horizon, away from the plane.</translation>
+    </message>
+    <message>
+        <source>Prawdopodobna przyczyna: obraz płaszczyzny jest za mały dla skali s1.</source>
+        <translation>Likely cause: the plane picture is too small for the scale s1.</translation>
+    </message>
+</context>
+<context>
+    <name>PixelFaultBoxes</name>
+    <message>
+        <source>Błędy pikseli w tym przebiegu: %1. Pierwszy w pikselu (%2, %3): %4</source>
+        <translation>Pixel faults in this pass: %1. The first at pixel (%2, %3): %4</translation>
+    </message>
+</context>
+<context>
+    <name>StartArguments</name>
+    <message>
+        <source>studio wydruku nie jest jeszcze dostępne.</source>
+        <translation>the print studio is not available yet.</translation>
+    </message>
+    <message>
+        <source>Tworzy lustrowidy: obrazy, które w lustrze (kuli, walcu albo stożku) stojącym na wydruku układają się w zamierzony obraz.</source>
+        <translation>Makes mirror anamorphoses: pictures that come together, in a mirror (a sphere, a cylinder or a cone) standing on the print, into the intended picture.</translation>
+    </message>
+    <message>
+        <source>Otwiera studio wydruku.</source>
+        <translation>Opens the print studio.</translation>
+    </message>
+    <message>
+        <source>OBRAZ</source>
+        <translation>PICTURE</translation>
+    </message>
+    <message>
+        <source>Obraz do otwarcia w polu A1, jak Otworz A1.</source>
+        <translation>A picture to open into A1, as Open A1 does.</translation>
+    </message>
+    <message>
+        <source>[OBRAZ]</source>
+        <translation>[PICTURE]</translation>
+    </message>
+    <message>
+        <source>Można otworzyć tylko jeden obraz.</source>
+        <translation>Only one picture can be opened.</translation>
+    </message>
+</context>
+<context>
+    <name>lustrowidy::app::PictureArea</name>
+    <message>
+        <source>Powiększ</source>
+        <translation>Zoom in</translation>
+    </message>
+    <message>
+        <source>Pomniejsz</source>
+        <translation>Zoom out</translation>
+    </message>
+    <message>
+        <source>Dopasuj do pola</source>
+        <translation>Fit to box</translation>
+    </message>
+    <message>
+        <source>Rozmiar rzeczywisty (100 %)</source>
+        <translation>Actual size (100 %)</translation>
+    </message>
+</context>
+<context>
+    <name>lustrowidy::app::TForm1</name>
+    <message>
+        <source>Lustrowida (ax, ay, az, nx, ny, nz, s1)</source>
+        <translation>Plane (ax, ay, az, nx, ny, nz, s1)</translation>
+    </message>
+    <message>
+        <source>Aparat projekcyjny (ox, oy, oz, gx, gy, gz, s2)</source>
+        <translation>Camera (ox, oy, oz, gx, gy, gz, s2)</translation>
+    </message>
+    <message>
+        <source>Stożek V (sx, sy, sz, tg α)</source>
+        <translation>Cone V (sx, sy, sz, tg α)</translation>
+    </message>
+    <message>
+        <source>Kula (kx, ky, kz, kr)</source>
+        <translation>Sphere (kx, ky, kz, kr)</translation>
+    </message>
+    <message>
+        <source>Stożek A (sx, sy, sz, tg α)</source>
+        <translation>Cone A (sx, sy, sz, tg α)</translation>
+    </message>
+    <message>
+        <source>Walec (wx, wy, wz, wr)</source>
+        <translation>Cylinder (wx, wy, wz, wr)</translation>
+    </message>
+    <message>
+        <source>Plik</source>
+        <translation>&amp;File</translation>
+    </message>
+    <message>
+        <source>Otworz A1</source>
+        <translation>&amp;Open A1</translation>
+    </message>
+    <message>
+        <source>Otworz B2</source>
+        <translation>Open &amp;B2</translation>
+    </message>
+    <message>
+        <source>Zapisz A2</source>
+        <translation>Save &amp;A2</translation>
+    </message>
+    <message>
+        <source>Zapisz B1</source>
+        <translation>Save B&amp;1</translation>
+    </message>
+    <message>
+        <source>Zapisz B2</source>
+        <translation>&amp;Save B2</translation>
+    </message>
+    <message>
+        <source>Transformuj</source>
+        <translation>&amp;Transform</translation>
+    </message>
+    <message>
+        <source>Do lustrowidy</source>
+        <translation>&amp;Make anamorphosis</translation>
+    </message>
+    <message>
+        <source>Uzupelnij</source>
+        <translation>&amp;Fill gaps</translation>
+    </message>
+    <message>
+        <source>Sprawdz widok</source>
+        <translation>&amp;Check view</translation>
+    </message>
+    <message>
+        <source>Zakończ</source>
+        <translation>&amp;Quit</translation>
+    </message>
+    <message>
+        <source>Jak używać</source>
+        <translation>&amp;How to use</translation>
+    </message>
+    <message>
+        <source>O programie</source>
+        <translation>&amp;About Lustrowidy</translation>
+    </message>
+    <message>
+        <source>Pomoc</source>
+        <translation>&amp;Help</translation>
+    </message>
+    <message>
+        <source>Przerwij</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Przerywa przekształcenie po bieżącym wierszu (%1); to, co już policzono, zostaje.</source>
+        <translation>Stops the transform after the current row (%1); what is done so far stays.</translation>
+    </message>
+    <message>
+        <source>Powiększenie: Ctrl i kółko myszy; prawy przycisk myszy otwiera menu powiększenia.</source>
+        <translation>Zoom: Ctrl and the mouse wheel; the right mouse button opens the zoom menu.</translation>
+    </message>
+    <message>
+        <source>Można tu upuścić plik obrazu.</source>
+        <translation>You can drop a picture file here.</translation>
+    </message>
+    <message>
+        <source>A1 · źródło</source>
+        <translation>A1 · source</translation>
+    </message>
+    <message>
+        <source>A1, źródło: obraz, który ma się ukazać w lustrze; każdy jego piksel to piksel kadru aparatu.</source>
+        <translation>A1, source: the picture that is to appear in the mirror; each of its pixels is a pixel of the camera&apos;s frame.</translation>
+    </message>
+    <message>
+        <source>A2 · widok aparatu</source>
+        <translation>A2 · camera view</translation>
+    </message>
+    <message>
+        <source>A2, widok aparatu: co aparat widzi w lustrze (granatowe: odbicie mija płaszczyznę, czarne: promień mija lustro).</source>
+        <translation>A2, camera view: what the camera sees in the mirror (navy: the reflection misses the plane, black: the ray misses the mirror).</translation>
+    </message>
+    <message>
+        <source>B1 · surowa lustrowida</source>
+        <translation>B1 · raw anamorphosis</translation>
+    </message>
+    <message>
+        <source>B1, surowa lustrowida: piksele A1 przeniesione na płaszczyznę, z lukami między nimi.</source>
+        <translation>B1, raw anamorphosis: the pixels of A1 carried onto the plane, with gaps between them.</translation>
+    </message>
+    <message>
+        <source>B2 · uzupełniona lustrowida</source>
+        <translation>B2 · filled anamorphosis</translation>
+    </message>
+    <message>
+        <source>B2, uzupełniona lustrowida: B1 z wypełnionymi lukami, gotowa do wydruku; wczytana z pliku służy do sprawdzenia widoku.</source>
+        <translation>B2, filled anamorphosis: B1 with its gaps filled, ready to print; loaded from a file, it is what Check view looks at.</translation>
+    </message>
+    <message>
+        <source>Przerwano w wierszu %1 z %2: obrazy pokazują wynik częściowy.</source>
+        <translation>Stopped at row %1 of %2: the pictures show a partial result.</translation>
+    </message>
+</context>
+</TS>

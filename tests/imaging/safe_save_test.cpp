@@ -1,0 +1,126 @@
+// Saving under an injected write failure: a child process saves under a file-size limit
+// (RLIMIT_FSIZE, with SIGXFSZ ignored, so a write past it fails with EFBIG), and the old file's
+// bytes must survive with no temporary file left beside it.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+
+#include "imaging/bmp_codec.h"
+#include "imaging/image_error.h"
+#include "imaging/picture_file.h"
+#include "imaging/picture_writer.h"
+#include "scratch_folder.h"
+
+namespace lustrowidy {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+// Files may grow to this many bytes in the child.
+constexpr rlim_t kFileSizeLimit = 4096;
+
+// Runs save in a child process under the file-size limit. Returns "saved", or the message of
+// the ImageError it threw.
+std::string SaveInChild(const std::function<void()>& save) {
+  int channel[2];
+  if (::pipe(channel) != 0) return "no pipe";
+  const pid_t child = ::fork();
+  if (child < 0) return "no child";
+  if (child == 0) {
+    ::close(channel[0]);
+    std::string outcome = "saved";
+    const struct rlimit limit = {kFileSizeLimit, kFileSizeLimit};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0 || std::signal(SIGXFSZ, SIG_IGN) == SIG_ERR) {
+      outcome = "no limit";
+    } else {
+      try {
+        save();
+      } catch (const ImageError& error) {
+        outcome = error.what();
+      } catch (...) {
+        outcome = "another exception";
+      }
+    }
+    const ssize_t written = ::write(channel[1], outcome.data(), outcome.size());
+    ::_exit(written == static_cast<ssize_t>(outcome.size()) ? 0 : 1);
+  }
+  ::close(channel[1]);
+  std::string outcome;
+  char buffer[256];
+  for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;) {
+    outcome.append(buffer, static_cast<std::size_t>(got));
+  }
+  ::close(channel[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? outcome : "the child failed";
+}
+
+class SafeSaveTest : public testing::ScratchFolderTest {};
+
+// A picture of 30,054 bytes, far past the limit, and the bytes of the file it replaces.
+Bitmap LargePicture() {
+  Bitmap picture(100, 100);
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 100; ++x) picture.setPixel(x, y, x * 0x0201 + y * 0x030000);
+  return picture;
+}
+Bytes OldFile() {
+  Bytes bytes(6000);
+  for (std::size_t k = 0; k < bytes.size(); ++k) bytes[k] = static_cast<std::uint8_t>(k * 7 + 1);
+  return bytes;
+}
+
+TEST_F(SafeSaveTest, AFailedWriteLeavesTheOldFileAndNoTemporary) {
+  const Bitmap picture = LargePicture();
+  const std::string tooLarge = "Cannot create file \"" +
+                               fs::absolute(directory_).lexically_normal().string() +
+                               "/b2.bmp\". File too large";
+  const struct {
+    const char* name;
+    std::function<void(const std::string&)> save;
+  } savers[] = {
+      {"whole picture", [&](const std::string& path) { SavePictureToFile(picture, path); }},
+      {"row by row",
+       [&](const std::string& path) {
+         const auto writer = OpenPictureWriter(path, 100, 100, std::nullopt);
+         for (int y = 0; y < 100; ++y) writer->writeRows(picture.row(y), picture.stride(), 1);
+         writer->finish();
+       }},
+  };
+  for (const auto& saver : savers) {
+    for (const bool existing : {true, false}) {
+      SCOPED_TRACE(std::string(saver.name) + (existing ? ", over a file" : ", a new file"));
+      if (existing) Write("b2.bmp", OldFile());
+      EXPECT_EQ(SaveInChild([&] { saver.save(PathOf("b2.bmp")); }), tooLarge);
+      if (existing) {
+        EXPECT_EQ(Read("b2.bmp"), OldFile()) << "the old file's bytes survive";
+        EXPECT_EQ(Names(), std::vector<std::string>{"b2.bmp"}) << "no temporary file is left";
+      } else {
+        EXPECT_EQ(Names(), std::vector<std::string>{}) << "neither a file nor a temporary";
+      }
+      fs::remove(PathOf("b2.bmp"));
+    }
+  }
+}
+
+// The same limit lets a small picture through: the failures above are the writes past it.
+TEST_F(SafeSaveTest, ASaveWithinTheLimitReplacesTheFile) {
+  Write("b2.bmp", OldFile());
+  Bitmap small(3, 2);
+  small.setPixel(2, 1, 0x123456);
+  EXPECT_EQ(SaveInChild([&] { SavePictureToFile(small, PathOf("b2.bmp")); }), "saved");
+  EXPECT_EQ(Read("b2.bmp"), EncodeBmp(small));
+  EXPECT_EQ(Names(), std::vector<std::string>{"b2.bmp"});
+}
+
+}  // namespace
+}  // namespace lustrowidy

@@ -37,10 +37,7 @@ class PassFeedbackTest : public ::testing::Test {
     for (int y = 0; y < 8; ++y) {
       for (int x = 0; x < 10; ++x) picture.setPixel(x, y, 0x102030 + 0x010203 * (8 * y + x));
     }
-    const QString path = directory_.filePath("small.bmp");
-    SavePictureToFile(picture, QFile::encodeName(path).toStdString());
-    prompted_.loadDialog->answers.push_back(path);
-    form().Otworz1->trigger();
+    prompted_.OpenInA1(picture, directory_.filePath("small.bmp"));
   }
 
   TForm1& form() { return *prompted_.form; }

@@ -1,6 +1,8 @@
 // Answers to the window's file dialogs and a record of its error boxes, for tests.
 #pragma once
 
+#include <QAction>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 
@@ -12,6 +14,7 @@
 
 #include "error_box.h"
 #include "image_file_dialog.h"
+#include "imaging/picture_file.h"
 #include "main_window.h"
 
 namespace lustrowidy::app::testing {
@@ -70,6 +73,13 @@ struct PromptedForm {
     errorBox = box.get();
     form = std::make_unique<TForm1>(nullptr,
                                     FormPrompts{std::move(load), std::move(save), std::move(box)});
+  }
+
+  // Saves picture at path and opens it into A1 through "Otworz A1", as a user would.
+  void OpenInA1(const Bitmap& picture, const QString& path) {
+    SavePictureToFile(picture, QFile::encodeName(path).toStdString());
+    loadDialog->answers.push_back(path);
+    form->Otworz1->trigger();
   }
 
   std::unique_ptr<TForm1> form;

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "cli/console_observer.h"
+#include "cli/text_options.h"
 #include "imaging/picture_formats.h"
 #include "model/document.h"
 #include "model/messages.h"
@@ -33,6 +34,7 @@ struct Step {
 struct ParsedLine {
   std::vector<Step> steps;
   bool progress = false;
+  bool verbose = false;
 };
 
 struct UsageError {
@@ -67,6 +69,7 @@ void PrintUsage(std::ostream& stream) {
          << "\")\n"
          << "  --mirror KIND    sphere, cylinder, cone-a or cone-v (default sphere)\n"
          << "  --progress       show a progress bar on standard error\n"
+         << "  --verbose        show what became of the camera pixels after each pass\n"
          << "  --help           show this help and exit\n"
          << "  --version        show the version and exit\n"
          << "\n"
@@ -79,8 +82,13 @@ void PrintUsage(std::ostream& stream) {
   }
   stream << "A file saved under any other extension, or none, is a 24-bit BMP file.\n"
          << "\n"
+         << "Warnings about the parameter texts, and about a pass in which little or nothing\n"
+         << "reached the plane picture, go to standard error.\n"
+         << "\n"
          << "File names are used as given. Exit status: 0 done, 1 a command failed (later\n"
-         << "commands do not run), 2 the arguments could not be understood.\n"
+         << "commands do not run), 2 the arguments could not be understood, 3 every command\n"
+         << "ran but a pass produced nothing: none of its camera pixels reached the plane\n"
+         << "picture (for example because every pixel's trace faulted).\n"
          << "Example: " << kProgram
          << " open-a1 samples/test-card.bmp forward fill save-b2 out.bmp\n";
 }
@@ -95,12 +103,10 @@ std::optional<MirrorSelection> MirrorNamed(std::string_view name) {
 }
 
 // The text field an option sets, or nullptr for another name.
-std::string SceneTexts::*TextOption(std::string_view name) {
-  if (name == "--sphere") return &SceneTexts::sphere;
-  if (name == "--plane") return &SceneTexts::plane;
-  if (name == "--camera") return &SceneTexts::camera;
-  if (name == "--cylinder") return &SceneTexts::cylinder;
-  if (name == "--cone") return &SceneTexts::cone;
+std::string SceneTexts::*TextOptionNamed(std::string_view name) {
+  for (const TextOption& option : kTextOptions) {
+    if (option.name == name) return option.text;
+  }
   return nullptr;
 }
 
@@ -144,7 +150,10 @@ Outcome Parse(const std::vector<std::string>& arguments, ParsedLine& line) {
     if (argument == "--progress") {
       noValue();
       line.progress = true;
-    } else if (auto field = TextOption(argument)) {
+    } else if (argument == "--verbose") {
+      noValue();
+      line.verbose = true;
+    } else if (auto field = TextOptionNamed(argument)) {
       std::string text = optionValue();
       line.steps.push_back({argument, [field, text](Document& document, ConsoleObserver&) {
                               document.texts().*field = text;
@@ -226,7 +235,7 @@ int RunCommandLine(const std::vector<std::string>& arguments, std::ostream& out,
   }
 
   Document document;
-  ConsoleObserver observer(err, line.progress);
+  ConsoleObserver observer(err, line.progress, line.verbose, document.texts());
   for (const Step& step : line.steps) {
     observer.begin(step.name);
     try {
@@ -242,7 +251,7 @@ int RunCommandLine(const std::vector<std::string>& arguments, std::ostream& out,
     }
     observer.finish();
   }
-  return kExitSuccess;
+  return observer.passProducedNothing() ? kExitNothingProduced : kExitSuccess;
 }
 
 }  // namespace lustrowidy

@@ -305,7 +305,9 @@ int RunPrintCommand(const std::vector<std::string>& arguments, std::ostream& out
     return kExitCommandFailed;
   }
 
-  ConsoleObserver observer(err, progress);
+  // The print reads no classic texts: the observer has none to quote.
+  const SceneTexts noTexts = SceneTexts::Initial();
+  ConsoleObserver observer(err, progress, false, noTexts);
   observer.begin("print");
   RenderControl control;
   int shown = 0;

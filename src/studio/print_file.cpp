@@ -18,7 +18,8 @@ struct RowFormat {
   const char* extension;
   std::int64_t maxSide;
 };
-constexpr RowFormat kRowFormats[] = {{"bmp", 32000}};
+constexpr RowFormat kRowFormats[] = {{"bmp", 32000},  {"png", 32000}, {"tif", 32000},
+                                     {"tiff", 32000}, {"jpg", 32000}, {"jpeg", 32000}};
 
 const RowFormat* RowFormatOf(const std::string& extension) {
   for (const RowFormat& format : kRowFormats) {

@@ -1,5 +1,6 @@
 // The key table. Opening and saving use the usual O and S; the three transforms use F5 to F7
-// in menu order; zooming uses the keys image viewers share.
+// in menu order; the print studio takes the key of printing; zooming uses the keys image
+// viewers share.
 #include "command_keys.h"
 
 #include <array>
@@ -12,7 +13,7 @@ struct CommandKey {
   QKeyCombination keys;
 };
 
-constexpr std::array<CommandKey, 10> kCommandKeys{{
+constexpr std::array<CommandKey, 11> kCommandKeys{{
     {"Otworz1", Qt::CTRL | Qt::Key_O},
     {"OtworzB21", Qt::CTRL | Qt::SHIFT | Qt::Key_O},
     {"ZapiszB21", Qt::CTRL | Qt::Key_S},
@@ -22,6 +23,7 @@ constexpr std::array<CommandKey, 10> kCommandKeys{{
     {"Uzupelnij1", QKeyCombination(Qt::Key_F6)},
     {"Naekran1", QKeyCombination(Qt::Key_F7)},
     {"Quit1", Qt::CTRL | Qt::Key_Q},
+    {"StudioWydruku1", Qt::CTRL | Qt::Key_P},
     {"HowTo1", QKeyCombination(Qt::Key_F1)},
 }};
 

@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 
 #include "imaging/picture_formats.h"
+#include "studio/print_file.h"
 
 namespace lustrowidy::app {
 
@@ -24,11 +25,32 @@ QString PictureFileFilter(bool allPicturesFirst) {
   return filters.join(QStringLiteral(";;"));
 }
 
+QString PrintFileFilter() {
+  QStringList filters{QStringLiteral("PDF (*.pdf)")};
+  for (const PictureFormat& format : PictureFormats()) {
+    QStringList patterns;
+    for (const char* extension : format.extensions) {
+      if (IsPictureFileName(std::string("print.") + extension)) {
+        patterns << "*." + QString::fromLatin1(extension);
+      }
+    }
+    if (!patterns.isEmpty()) {
+      filters << QString::fromLatin1(format.description) + " (" + patterns.join(' ') + ")";
+    }
+  }
+  return filters.join(QStringLiteral(";;"));
+}
+
 QtImageFileDialog::QtImageFileDialog(Purpose purpose, QWidget* parent, const QString& objectName)
     : dialog_(new QFileDialog(parent)) {
   dialog_->setObjectName(objectName);
-  dialog_->setNameFilter(PictureFileFilter(purpose == Purpose::Load));
-  dialog_->setDefaultSuffix(QStringLiteral("bmp"));
+  if (purpose == Purpose::Print) {
+    dialog_->setNameFilter(PrintFileFilter());
+    dialog_->setDefaultSuffix(QStringLiteral("pdf"));
+  } else {
+    dialog_->setNameFilter(PictureFileFilter(purpose == Purpose::Load));
+    dialog_->setDefaultSuffix(QStringLiteral("bmp"));
+  }
   // A name typed without an extension gets the chosen format's, so it saves in that format.
   QObject::connect(dialog_, &QFileDialog::filterSelected, dialog_,
                    [dialog = dialog_.data()](const QString& filter) {
@@ -43,7 +65,9 @@ QtImageFileDialog::QtImageFileDialog(Purpose purpose, QWidget* parent, const QSt
     dialog_->setAcceptMode(QFileDialog::AcceptOpen);
     dialog_->setFileMode(QFileDialog::ExistingFile);  // refuses a missing file or folder
   } else {
-    dialog_->setWindowTitle(QCoreApplication::translate("ImageFileDialog", "Save image"));
+    dialog_->setWindowTitle(purpose == Purpose::Print
+                                ? QCoreApplication::translate("ImageFileDialog", "Eksport wydruku")
+                                : QCoreApplication::translate("ImageFileDialog", "Save image"));
     dialog_->setAcceptMode(QFileDialog::AcceptSave);
     dialog_->setFileMode(QFileDialog::AnyFile);
     dialog_->setOption(QFileDialog::DontConfirmOverwrite, false);

@@ -13,6 +13,10 @@ namespace lustrowidy::app {
 // format, from the formats table, and first one for all of them when `allPicturesFirst`.
 QString PictureFileFilter(bool allPicturesFirst);
 
+// The files a print is exported to (PDF first, then the picture formats prints are written in),
+// as a QFileDialog name filter.
+QString PrintFileFilter();
+
 // What the window needs of a file dialog; tests answer it without showing anything.
 class ImageFileDialog {
  public:
@@ -27,7 +31,7 @@ class ImageFileDialog {
 // exists only after the user confirms), offering the picture formats the program knows.
 class QtImageFileDialog final : public ImageFileDialog {
  public:
-  enum class Purpose { Load, Save };
+  enum class Purpose { Load, Save, Print };
 
   QtImageFileDialog(Purpose purpose, QWidget* parent, const QString& objectName);
   ~QtImageFileDialog() override;

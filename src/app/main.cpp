@@ -1,8 +1,8 @@
 // Start-up: the application object, the one main window and the event loop. Whatever escapes
 // them is shown in an error box; the program then ends with 0. `lustrowidy PICTURE` opens the
-// picture into A1 once the window is shown; --help and --version need no display.
+// picture into A1 once the window is shown, `lustrowidy --studio [PICTURE]` the print studio's
+// window; --help and --version need no display.
 #include <QApplication>
-#include <QTimer>
 
 #include <cstdio>
 #include <exception>
@@ -13,6 +13,7 @@
 #include "language.h"
 #include "main_window.h"
 #include "start_arguments.h"
+#include "start_windows.h"
 
 namespace {
 
@@ -70,23 +71,12 @@ int main(int argc, char* argv[]) {
       status = Answer(start);
       return;
     }
-    if (start.studio) {
-      StartArguments missing;
-      missing.outcome = StartArguments::Outcome::Error;
-      missing.text = StudioMissingText();
-      status = Answer(missing);
-      return;
-    }
     TForm1 form(nullptr);
     struct ClearOnExit {
       ~ClearOnExit() { Form1 = nullptr; }
     } clearOnExit;
     Form1 = &form;
-    form.show();
-    if (!start.picture.isEmpty()) {
-      // Once the window is on the screen, so that an error box has it to stand over.
-      QTimer::singleShot(0, &form, [&form, picture = start.picture] { form.OpenA1(picture); });
-    }
+    ShowStartWindows(form, start);
     QApplication::exec();
   });
   return status;

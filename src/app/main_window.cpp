@@ -18,9 +18,9 @@
 #include "command_keys.h"
 #include "control_help.h"
 #include "help_dialogs.h"
-#include "language.h"
 #include "picture_area.h"
 #include "slot_image.h"
+#include "studio_window.h"
 #include "window_font.h"
 #include "window_layout.h"
 
@@ -89,7 +89,6 @@ TForm1::TForm1(QWidget* Owner, FormPrompts prompts)
       LoadImageDialog(std::move(prompts.loadImageDialog)),
       SaveImageDialog(std::move(prompts.saveImageDialog)),
       errorBox_(std::move(prompts.errorBox)),
-      designedMenu_(CurrentLanguage() == Language::Polish),
       work_({.showBusy = [this](bool busy) { ShowBusy(busy); },
              .repaint = [this] { RefreshSlots(); }}) {
   setObjectName("Form1");
@@ -113,6 +112,14 @@ TForm1::TForm1(QWidget* Owner, FormPrompts prompts)
 }
 
 TForm1::~TForm1() = default;
+
+StudioWindow& TForm1::OpenStudio() {
+  if (!studio_) studio_ = std::make_unique<StudioWindow>(*this);
+  studio_->show();
+  studio_->raise();
+  studio_->activateWindow();
+  return *studio_;
+}
 
 void TForm1::CreateControls() {
   auto* client = new ClientArea(this);
@@ -208,46 +215,31 @@ void TForm1::CreateMenu() {
   ConnectCommand(Uzupelnij1, &TForm1::Uzupelnij1Click);
   ConnectCommand(Naekran1, &TForm1::Naekran1Click);
 
-  // Quit and the help live in the menu only where the menu is not the designed one; their keys
-  // work either way.
+  // The additions follow the designed items and menus, which stay as they are.
   auto* quit = new QAction(tr("Zakończ"), this);
   quit->setObjectName("Quit1");
   connect(quit, &QAction::triggered, this, &QWidget::close);
-  auto* howTo = new QAction(tr("Jak używać"), this);
-  howTo->setObjectName("HowTo1");
+  File1->addSeparator();
+  File1->addAction(quit);
+  QMenu* studio = MainMenu1->addMenu(tr("Studio"));
+  studio->setObjectName("Studio1");
+  auto* openStudio = CreateItem(studio, "StudioWydruku1", tr("Studio wydruku..."));
+  connect(openStudio, &QAction::triggered, this,
+          [this] { RunGuarded(*errorBox_, [this] { OpenStudio(); }); });
+  QMenu* help = MainMenu1->addMenu(tr("Pomoc"));
+  help->setObjectName("Help1");
+  auto* howTo = CreateItem(help, "HowTo1", tr("Jak używać"));
   connect(howTo, &QAction::triggered, this, [this] { ShowHowTo(this); });
-  auto* about = new QAction(tr("O programie"), this);
-  about->setObjectName("About1");
+  auto* about = CreateItem(help, "About1", tr("O programie"));
   connect(about, &QAction::triggered, this, [this] { ShowAbout(this); });
-  if (designedMenu_) {
-    addActions({quit, howTo});  // window-wide keys without a menu item
-  } else {
-    File1->addSeparator();
-    File1->addAction(quit);
-    // The studio's entry will follow the Transformuj menu here.
-    QMenu* help = MainMenu1->addMenu(tr("Pomoc"));
-    help->setObjectName("Help1");
-    help->addActions({howTo, about});
+  for (QAction* item : {Otworz1, OtworzB21, Zapisz1, ZapiszB11, ZapiszB21, Dolustrowidy1,
+                        Uzupelnij1, Naekran1, quit, openStudio, howTo}) {
+    BindKeys(item);
   }
-  for (QAction* item :
-       {Otworz1, OtworzB21, Zapisz1, ZapiszB11, ZapiszB21, Dolustrowidy1, Uzupelnij1, Naekran1}) {
-    BindKeys(item, !designedMenu_);
-  }
-  BindKeys(quit, true);
-  BindKeys(howTo, true);
 }
 
-void TForm1::BindKeys(QAction* item, bool onItem) {
-  const QKeySequence keys = CommandKeys(item->objectName());
-  if (onItem) {
-    item->setShortcut(keys);
-    return;
-  }
-  // The designed items show no keys; a window-wide shortcut triggers them instead (a
-  // disabled item ignores it).
-  auto* shortcut = new QShortcut(keys, this);
-  shortcut->setObjectName(item->objectName() + QStringLiteral("Keys"));
-  connect(shortcut, &QShortcut::activated, item, &QAction::trigger);
+void TForm1::BindKeys(QAction* item) {
+  item->setShortcut(CommandKeys(item->objectName()));
 }
 
 void TForm1::CreateWorkControls() {

@@ -30,6 +30,7 @@ namespace lustrowidy::app {
 class PictureArea;
 class ProgressObserver;
 class SlotImage;
+class StudioWindow;
 
 // What the window asks of the user outside its own controls. A member left empty gets the
 // real dialog or box; tests put their own answers in.
@@ -100,6 +101,14 @@ class TForm1 : public QMainWindow {
   void OpenA1(const QString& path);
   void OpenB2(const QString& path);
 
+  // Opens the print studio's window, or brings it to the front; it lives as long as this one.
+  StudioWindow& OpenStudio();
+  StudioWindow* studio() const { return studio_.get(); }
+
+  // What the studio sends: the picture into A1 (as "Otworz A1" would), the five parameter
+  // texts and the mirror ("sphere", "cylinder", "cone-a" or "cone-v"); then shows this window.
+  void TakeStudioView(const QString& picture, const SceneTexts& texts, const std::string& mirror);
+
   // How long a pass or fill runs before the window shows it is busy (LongWork).
   void SetBusyDelay(std::chrono::milliseconds delay) { work_.SetBusyDelay(delay); }
 
@@ -113,9 +122,8 @@ class TForm1 : public QMainWindow {
   void CreateMenu();
   void CreateWorkControls();
   void ExplainControls();
-  // Gives the item its keys: on the item itself, shown in its menu, or (`onItem` false) as a
-  // window-wide shortcut that triggers it.
-  void BindKeys(QAction* item, bool onItem);
+  // Gives the item its keys, shown in its menu.
+  void BindKeys(QAction* item);
   void ConnectCommand(QAction* item, Handler handler);
   // Runs one command; any exception ends there and is shown in the error box, so none reaches
   // the event loop. Then the image controls show the slots' new content and sizes. Ignored
@@ -135,13 +143,12 @@ class TForm1 : public QMainWindow {
 
   std::unique_ptr<ErrorBox> errorBox_;
   Document document_;
-  // The designed window shows the designed menu only; its commands' keys work all the same.
-  bool designedMenu_ = true;
   QPushButton* cancelButton_ = nullptr;
   QLabel* workStatus_ = nullptr;
   QShortcut* stopShortcut_ = nullptr;
   LongWork work_;
   bool closeAfterWork_ = false;
+  std::unique_ptr<StudioWindow> studio_;
 };
 
 // The one main window of the program, created at start-up.

@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include <array>
+#include <stdexcept>
 
 #include "main_window.h"
 #include "picture_area.h"
@@ -35,6 +36,29 @@ void TForm1::OpenA1(const QString& path) {
 
 void TForm1::OpenB2(const QString& path) {
   RunCommand([this, path] { document_.OpenB2(QFile::encodeName(path).toStdString()); });
+}
+
+void TForm1::TakeStudioView(const QString& picture, const SceneTexts& texts,
+                            const std::string& mirror) {
+  if (work_.running()) {
+    throw std::runtime_error(
+        tr("Okno klasyczne właśnie liczy: wyślij jeszcze raz, gdy skończy.").toStdString());
+  }
+  Edit1->setText(QString::fromStdString(texts.sphere));
+  Edit2->setText(QString::fromStdString(texts.plane));
+  Edit3->setText(QString::fromStdString(texts.camera));
+  Edit4->setText(QString::fromStdString(texts.cylinder));
+  Edit5->setText(QString::fromStdString(texts.cone));
+  // In the order of the radio buttons: cone V, sphere, cone A, cylinder.
+  const std::array<const char*, 4> names{"cone-v", "sphere", "cone-a", "cylinder"};
+  const std::array<QRadioButton*, 4> radios{RadioButton1, RadioButton2, RadioButton3, RadioButton4};
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    if (mirror == names[k]) radios[k]->setChecked(true);
+  }
+  OpenA1(picture);
+  show();
+  raise();
+  activateWindow();
 }
 
 void TForm1::SetCommandsEnabled(bool enabled) {

@@ -24,12 +24,6 @@ bool AsksOnlyForText(const QStringList& arguments) {
   return false;
 }
 
-QString StudioMissingText() {
-  return QStringLiteral("%1: %2").arg(
-      QCoreApplication::applicationName().toLower(),
-      Tr(QT_TRANSLATE_NOOP("StartArguments", "studio wydruku nie jest jeszcze dostępne.")));
-}
-
 StartArguments ParseStartArguments(const QStringList& arguments) {
   QCommandLineParser parser;
   parser.setApplicationDescription(Tr(QT_TRANSLATE_NOOP(
@@ -39,12 +33,14 @@ StartArguments ParseStartArguments(const QStringList& arguments) {
   const QCommandLineOption help = parser.addHelpOption();
   const QCommandLineOption version = parser.addVersionOption();
   QCommandLineOption studio(QStringLiteral("studio"),
-                            Tr(QT_TRANSLATE_NOOP("StartArguments", "Otwiera studio wydruku.")));
-  studio.setFlags(QCommandLineOption::HiddenFromHelp);
+                            Tr(QT_TRANSLATE_NOOP("StartArguments",
+                                                 "Otwiera studio wydruku, z OBRAZEM, jeśli "
+                                                 "podany.")));
   parser.addOption(studio);
   parser.addPositionalArgument(
       Tr(QT_TRANSLATE_NOOP("StartArguments", "OBRAZ")),
-      Tr(QT_TRANSLATE_NOOP("StartArguments", "Obraz do otwarcia w polu A1, jak Otworz A1.")),
+      Tr(QT_TRANSLATE_NOOP("StartArguments",
+                           "Obraz do otwarcia w polu A1, jak Otworz A1 (albo w studiu).")),
       Tr(QT_TRANSLATE_NOOP("StartArguments", "[OBRAZ]")));
 
   StartArguments result;

@@ -17,17 +17,13 @@ struct StartArguments {
   QString text;
   // The picture to open into A1 as "Otworz A1" would (or into the studio); empty for none.
   QString picture;
-  // Open the print studio instead of the classic window. Parsed already, but left out of the
-  // usage until the studio window exists.
+  // Open the print studio's window (with the picture) instead of the classic window.
   bool studio = false;
 };
 
 // Reads the arguments after the program name, as left by QApplication (which takes its own,
 // such as -platform). Texts are in the current language.
 StartArguments ParseStartArguments(const QStringList& arguments);
-
-// What --studio answers until the studio window exists.
-QString StudioMissingText();
 
 // Whether the arguments ask only for the usage or the version, which need no display.
 bool AsksOnlyForText(const QStringList& arguments);

@@ -1,6 +1,7 @@
 // The window's language: Polish as designed unless the user's language is another one, then
 // English, with every text of the window translated.
 #include <QAction>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QLabel>
@@ -24,6 +25,7 @@
 #include "picture_area.h"
 #include "prompt_fakes.h"
 #include "qt_printers.h"
+#include "studio_window.h"
 
 namespace lustrowidy::app {
 namespace {
@@ -122,6 +124,25 @@ std::map<std::string, QString> VisibleTexts(TForm1& form) {
   }
   texts["how-to"] = HowToText();
   texts["about"] = AboutText();
+  // The print studio's window.
+  const StudioWindow& studio = form.OpenStudio();
+  int unnamed = 0;
+  for (QWidget* control : studio.findChildren<QWidget*>()) {
+    if (control->window() != &studio) continue;  // the file dialogs are Qt's
+    std::string name = "studio " + control->objectName().toStdString();
+    if (control->objectName().isEmpty()) name += std::to_string(++unnamed);
+    if (auto* label = qobject_cast<QLabel*>(control); label && !label->text().isEmpty()) {
+      texts[name] = label->text();
+    }
+    if (auto* button = qobject_cast<QAbstractButton*>(control);
+        button && !button->text().isEmpty()) {
+      texts[name] = button->text();
+    }
+    if (auto* box = qobject_cast<QComboBox*>(control); box && !box->isEditable()) {
+      for (int k = 0; k < box->count(); ++k) texts[name + std::to_string(k)] = box->itemText(k);
+    }
+    if (!control->toolTip().isEmpty()) texts[name + " tooltip"] = control->toolTip();
+  }
   return texts;
 }
 
@@ -155,6 +176,12 @@ TEST_F(EnglishTest, EveryTextOfTheWindowIsTranslated) {
   EXPECT_EQ(window.form->Otworz1->text(), "&Open A1");
   EXPECT_EQ(window.form->ScrollBox3->title(), "B1 · raw anamorphosis");
   EXPECT_TRUE(window.form->Edit3->toolTip().contains("focal length is 3 × s2 pixels"));
+  EXPECT_EQ(window.form->findChild<QAction*>("StudioWydruku1")->text(), "&Print studio...");
+  const StudioWindow* studio = window.form->studio();
+  ASSERT_NE(studio, nullptr);
+  EXPECT_EQ(studio->windowTitle(), "Lustrowidy Studio");
+  EXPECT_EQ(studio->findChild<QPushButton*>("SendToClassic")->text(),
+            "&Send to the classic window");
 }
 
 TEST_F(EnglishTest, CaptionsStillFitTheDesignedControls) {

@@ -215,7 +215,7 @@ TEST_F(ReadableWindowTest, ZoomSurvivesOpeningAnotherPicture) {
   EXPECT_EQ(form().Image3->size(), QSize(50, 40));
 }
 
-// The designed menu shows no keys, but the keys work; the quit and help keys too.
+// The keys shown in the menu trigger its commands; the quit key too.
 TEST_F(ReadableWindowTest, KeysTriggerTheCommandsOfTheDesignedMenu) {
   struct Row {
     QKeyCombination keys;
@@ -236,7 +236,6 @@ TEST_F(ReadableWindowTest, KeysTriggerTheCommandsOfTheDesignedMenu) {
   ASSERT_EQ(form().ProgressBar1->value(), 0);
   QTest::keyClick(&form(), Qt::Key_F5);  // Do lustrowidy steps the bar over A1's 240 rows
   EXPECT_EQ(form().ProgressBar1->value(), 240);
-  EXPECT_TRUE(form().Dolustrowidy1->shortcut().isEmpty());
 
   QTest::keyClick(&form(), Qt::Key_Q, Qt::ControlModifier);
   EXPECT_FALSE(form().isVisible()) << "Ctrl+Q closes the window";
@@ -259,9 +258,9 @@ TEST(EnglishMenuTest, ShowsTheKeysQuitAndHelp) {
   EXPECT_EQ(fileItems.back()->objectName(), "Quit1");
   EXPECT_EQ(fileItems.back()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
   const QList<QAction*> menus = form.MainMenu1->actions();
-  ASSERT_EQ(menus.size(), 3);
-  EXPECT_EQ(menus[2]->text(), "&Help");
-  const QList<QAction*> help = menus[2]->menu()->actions();
+  ASSERT_EQ(menus.size(), 4);
+  EXPECT_EQ(menus[3]->text(), "&Help");
+  const QList<QAction*> help = menus[3]->menu()->actions();
   ASSERT_EQ(help.size(), 2);
   EXPECT_EQ(help[0]->objectName(), "HowTo1");
   EXPECT_EQ(help[0]->shortcut(), QKeySequence(Qt::Key_F1));

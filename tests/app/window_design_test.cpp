@@ -248,46 +248,64 @@ TEST_F(WindowDesignTest, EveryCaptionFitsItsControl) {
   }
 }
 
-TEST_F(WindowDesignTest, MenusHoldTheirItemsInOrderWithoutShortcuts) {
-  const QList<QAction*> menus = form().MainMenu1->actions();
-  ASSERT_EQ(menus.size(), 2);
-  EXPECT_EQ(menus[0]->menu(), Find<QMenu>("File1"));
-  EXPECT_EQ(menus[0]->text(), "Plik");
-  EXPECT_EQ(menus[1]->menu(), Find<QMenu>("Transformuj1"));
-  EXPECT_EQ(menus[1]->text(), "Transformuj");
-
+// The designed menus come first, their items unchanged and in order; the additions (Quit, the
+// studio, the help) follow them. Every command shows its keys.
+TEST_F(WindowDesignTest, DesignedMenusComeFirstAndAdditionsFollow) {
   struct Item {
     const char* name;
-    const char* caption;  // nullptr for the separator
+    const char* caption;  // nullptr for a separator
   };
-  const std::vector<std::vector<Item>> expected{
-      {{"Otworz1", "Otworz A1"},
-       {"OtworzB21", "Otworz B2"},
-       {"N1", nullptr},
-       {"Zapisz1", "Zapisz A2"},
-       {"ZapiszB11", "Zapisz B1"},
-       {"ZapiszB21", "Zapisz B2"}},
-      {{"Dolustrowidy1", "Do lustrowidy"},
-       {"Uzupelnij1", "Uzupelnij"},
-       {"Naekran1", "Sprawdz widok"}},
+  struct Menu {
+    const char* name;
+    const char* caption;
+    std::vector<Item> items;
   };
+  const std::vector<Menu> expected{
+      {"File1",
+       "Plik",
+       {{"Otworz1", "Otworz A1"},
+        {"OtworzB21", "Otworz B2"},
+        {"N1", nullptr},
+        {"Zapisz1", "Zapisz A2"},
+        {"ZapiszB11", "Zapisz B1"},
+        {"ZapiszB21", "Zapisz B2"},
+        // additions
+        {"", nullptr},
+        {"Quit1", "Zakończ"}}},
+      {"Transformuj1",
+       "Transformuj",
+       {{"Dolustrowidy1", "Do lustrowidy"},
+        {"Uzupelnij1", "Uzupelnij"},
+        {"Naekran1", "Sprawdz widok"}}},
+      // additions
+      {"Studio1", "Studio", {{"StudioWydruku1", "Studio wydruku..."}}},
+      {"Help1", "Pomoc", {{"HowTo1", "Jak używać"}, {"About1", "O programie"}}},
+  };
+  const QList<QAction*> menus = form().MainMenu1->actions();
+  ASSERT_EQ(static_cast<std::size_t>(menus.size()), expected.size());
   for (std::size_t m = 0; m < expected.size(); ++m) {
-    const QList<QAction*> items = menus[static_cast<qsizetype>(m)]->menu()->actions();
-    ASSERT_EQ(static_cast<std::size_t>(items.size()), expected[m].size());
-    for (std::size_t k = 0; k < expected[m].size(); ++k) {
-      const Item& want = expected[m][k];
-      const QAction* item = items[static_cast<qsizetype>(k)];
-      SCOPED_TRACE(want.name);
-      EXPECT_EQ(item->objectName(), want.name);
-      EXPECT_EQ(item->isSeparator(), want.caption == nullptr);
-      if (want.caption != nullptr) {
-        EXPECT_EQ(item->text(), want.caption);
+    const Menu& want = expected[m];
+    SCOPED_TRACE(want.name);
+    const QAction* menu = menus[static_cast<qsizetype>(m)];
+    ASSERT_NE(menu->menu(), nullptr);
+    EXPECT_EQ(menu->menu()->objectName(), want.name);
+    EXPECT_EQ(menu->text(), want.caption);
+    const QList<QAction*> items = menu->menu()->actions();
+    ASSERT_EQ(static_cast<std::size_t>(items.size()), want.items.size());
+    for (std::size_t k = 0; k < want.items.size(); ++k) {
+      const Item& item = want.items[k];
+      const QAction* action = items[static_cast<qsizetype>(k)];
+      SCOPED_TRACE(item.name);
+      EXPECT_EQ(action->objectName(), item.name);
+      EXPECT_EQ(action->isSeparator(), item.caption == nullptr);
+      if (item.caption == nullptr) continue;
+      EXPECT_EQ(action->text(), item.caption);
+      EXPECT_FALSE(action->text().contains('&')) << "no accelerator letters";
+      if (action->objectName() != "About1") {
+        EXPECT_FALSE(action->shortcut().isEmpty());
       }
-      EXPECT_TRUE(item->shortcut().isEmpty());
-      EXPECT_FALSE(item->text().contains('&')) << "no accelerator letters";
     }
   }
-  for (QAction* menu : menus) EXPECT_FALSE(menu->text().contains('&'));
 }
 
 TEST(ImageFileDialogTest, LoadAndSaveDialogSettings) {

@@ -180,6 +180,10 @@ Cone A reflects with its part below the apex (shaped like the letter A), Cone V 
         <source>Save image</source>
         <translation>Save image</translation>
     </message>
+    <message>
+        <source>Eksport wydruku</source>
+        <translation>Export print</translation>
+    </message>
 </context>
 <context>
     <name>MessageErrorBox</name>
@@ -233,24 +237,12 @@ Cone A reflects with its part below the apex (shaped like the letter A), Cone V 
 <context>
     <name>StartArguments</name>
     <message>
-        <source>studio wydruku nie jest jeszcze dostępne.</source>
-        <translation>the print studio is not available yet.</translation>
-    </message>
-    <message>
         <source>Tworzy lustrowidy: obrazy, które w lustrze (kuli, walcu albo stożku) stojącym na wydruku układają się w zamierzony obraz.</source>
         <translation>Makes mirror anamorphoses: pictures that come together, in a mirror (a sphere, a cylinder or a cone) standing on the print, into the intended picture.</translation>
     </message>
     <message>
-        <source>Otwiera studio wydruku.</source>
-        <translation>Opens the print studio.</translation>
-    </message>
-    <message>
         <source>OBRAZ</source>
         <translation>PICTURE</translation>
-    </message>
-    <message>
-        <source>Obraz do otwarcia w polu A1, jak Otworz A1.</source>
-        <translation>A picture to open into A1, as Open A1 does.</translation>
     </message>
     <message>
         <source>[OBRAZ]</source>
@@ -259,6 +251,14 @@ Cone A reflects with its part below the apex (shaped like the letter A), Cone V 
     <message>
         <source>Można otworzyć tylko jeden obraz.</source>
         <translation>Only one picture can be opened.</translation>
+    </message>
+    <message>
+        <source>Otwiera studio wydruku, z OBRAZEM, jeśli podany.</source>
+        <translation>Opens the print studio, with PICTURE if given.</translation>
+    </message>
+    <message>
+        <source>Obraz do otwarcia w polu A1, jak Otworz A1 (albo w studiu).</source>
+        <translation>A picture to open into A1, as Open A1 does (or into the studio).</translation>
     </message>
 </context>
 <context>
@@ -278,6 +278,237 @@ Cone A reflects with its part below the apex (shaped like the letter A), Cone V 
     <message>
         <source>Rozmiar rzeczywisty (100 %)</source>
         <translation>Actual size (100 %)</translation>
+    </message>
+</context>
+<context>
+    <name>lustrowidy::app::StudioWindow</name>
+    <message>
+        <source>Długość w milimetrach; można też dopisać jednostkę: cm albo in.</source>
+        <translation>A length in millimetres; a unit may follow: cm or in.</translation>
+    </message>
+    <message>
+        <source>nie wybrano</source>
+        <translation>none chosen</translation>
+    </message>
+    <message>
+        <source>Wybierz...</source>
+        <translation>C&amp;hoose...</translation>
+    </message>
+    <message>
+        <source>Wybiera obraz, który ma się ukazać w lustrze. Można też upuścić plik obrazu na to okno.</source>
+        <translation>Chooses the picture that is to appear in the mirror. A picture file may also be dropped on this window.</translation>
+    </message>
+    <message>
+        <source>Obraz</source>
+        <translation>Picture</translation>
+    </message>
+    <message>
+        <source>Walec</source>
+        <translation>Cylinder</translation>
+    </message>
+    <message>
+        <source>Kula</source>
+        <translation>Sphere</translation>
+    </message>
+    <message>
+        <source>Stożek wierzchołkiem do góry</source>
+        <translation>Cone, apex up</translation>
+    </message>
+    <message>
+        <source>Stożek wierzchołkiem w dół</source>
+        <translation>Cone, apex down</translation>
+    </message>
+    <message>
+        <source>Lustro, które masz. Zmiana rodzaju wpisuje jego typowe wymiary i miejsce oka.</source>
+        <translation>The mirror you own. Choosing a kind fills in its usual size and where the eye is.</translation>
+    </message>
+    <message>
+        <source>Lustro</source>
+        <translation>Mirror</translation>
+    </message>
+    <message>
+        <source>Średnica</source>
+        <translation>Diameter</translation>
+    </message>
+    <message>
+        <source>Średnica lustra: walca, kuli, podstawy stożka stojącego na podstawie, górnej krawędzi stożka odwróconego.</source>
+        <translation>The mirror&apos;s diameter: of the cylinder, of the ball, of an apex-up cone at its base, of an apex-down cone at its top rim.</translation>
+    </message>
+    <message>
+        <source>Wysokość</source>
+        <translation>Height</translation>
+    </message>
+    <message>
+        <source>Wysokość walca albo stożka, od końca do końca.</source>
+        <translation>The cylinder&apos;s or the cone&apos;s height, from end to end.</translation>
+    </message>
+    <message>
+        <source>Środek kuli nad kartką</source>
+        <translation>Ball centre above paper</translation>
+    </message>
+    <message>
+        <source>Wysokość środka kuli nad kartką; połowa średnicy, gdy kula leży na kartce.</source>
+        <translation>The height of the ball&apos;s centre above the paper; half the diameter when the ball rests on the sheet.</translation>
+    </message>
+    <message>
+        <source>Wierzchołek nad kartką</source>
+        <translation>Apex above paper</translation>
+    </message>
+    <message>
+        <source>Wysokość wierzchołka odwróconego stożka nad kartką (na podstawce).</source>
+        <translation>The height of the apex-down cone&apos;s apex above the paper (on a stand).</translation>
+    </message>
+    <message>
+        <source>Oko: odległość</source>
+        <translation>Eye distance</translation>
+    </message>
+    <message>
+        <source>Odległość oka od osi lustra, w poziomie; 0: oko dokładnie nad lustrem. Oko patrzy od dolnej krawędzi kartki.</source>
+        <translation>The eye&apos;s horizontal distance from the mirror&apos;s axis; 0: the eye right above the mirror. The eye looks from the sheet&apos;s bottom edge.</translation>
+    </message>
+    <message>
+        <source>Oko: wysokość</source>
+        <translation>Eye height</translation>
+    </message>
+    <message>
+        <source>Wysokość oka nad kartką.</source>
+        <translation>The eye&apos;s height above the paper.</translation>
+    </message>
+    <message>
+        <source>Format kartki: nazwa (A4, Letter, ...) albo wymiary, np. 210x297 albo 8.5x11in.</source>
+        <translation>The sheet&apos;s size: a name (A4, Letter, ...) or its sides, e.g. 210x297 or 8.5x11in.</translation>
+    </message>
+    <message>
+        <source>Papier</source>
+        <translation>Paper</translation>
+    </message>
+    <message>
+        <source>dowolny (większy obraz)</source>
+        <translation>either (larger picture)</translation>
+    </message>
+    <message>
+        <source>pionowy</source>
+        <translation>portrait</translation>
+    </message>
+    <message>
+        <source>poziomy</source>
+        <translation>landscape</translation>
+    </message>
+    <message>
+        <source>Układ kartki; dowolny wybiera ten, który daje większy obraz.</source>
+        <translation>Which way the sheet lies; either picks the one that gives the larger picture.</translation>
+    </message>
+    <message>
+        <source>Układ</source>
+        <translation>Orientation</translation>
+    </message>
+    <message>
+        <source>Margines</source>
+        <translation>Margin</translation>
+    </message>
+    <message>
+        <source>Margines z każdej strony kartki, którego drukarka nie zadrukuje.</source>
+        <translation>The margin on every side of the sheet that the printer leaves blank.</translation>
+    </message>
+    <message>
+        <source>Rozdzielczość wydruku w punktach na cal (od 10 do 4800).</source>
+        <translation>The print&apos;s resolution in dots per inch (10 to 4800).</translation>
+    </message>
+    <message>
+        <source>Rozdzielczość (dpi)</source>
+        <translation>Resolution (dpi)</translation>
+    </message>
+    <message>
+        <source>cały obraz</source>
+        <translation>whole picture</translation>
+    </message>
+    <message>
+        <source>wypełnij lustro (przycięty)</source>
+        <translation>fill the mirror (cropped)</translation>
+    </message>
+    <message>
+        <source>Cały obraz widoczny w lustrze, albo obraz wypełniający wszystko, co lustro pokazuje z kartki, przycięty.</source>
+        <translation>The whole picture visible in the mirror, or the picture covering all the mirror shows of the sheet, cropped.</translation>
+    </message>
+    <message>
+        <source>Dopasowanie</source>
+        <translation>Fitting</translation>
+    </message>
+    <message>
+        <source>obrys lustra, krzyżyk, strzałka i opis</source>
+        <translation>footprint, cross, arrow and legend</translation>
+    </message>
+    <message>
+        <source>Rysuje na wydruku miejsce lustra, kierunek do oka i opis ustawienia; bez nich wydruk zawiera tylko lustrowidę.</source>
+        <translation>Draws the mirror&apos;s place, the direction to the eye and a legend of the setup on the print; without them the print holds the anamorphosis alone.</translation>
+    </message>
+    <message>
+        <source>Znaczniki</source>
+        <translation>Marks</translation>
+    </message>
+    <message>
+        <source>raport (.json) obok wydruku</source>
+        <translation>report (.json) beside the print</translation>
+    </message>
+    <message>
+        <source>Zapisuje obok wydruku raport: rozmiar, miejsce lustra i teksty parametrów okna klasycznego, które pokazują ten sam widok.</source>
+        <translation>Writes a report beside the print: its size, the mirror&apos;s place and the classic window&apos;s parameter texts that show the same view.</translation>
+    </message>
+    <message>
+        <source>Eksportuj...</source>
+        <translation>&amp;Export...</translation>
+    </message>
+    <message>
+        <source>Zapisuje wydruk w pełnej rozdzielczości: PDF (drukowany w skali 100 % ma prawdziwe wymiary), PNG, TIFF albo JPEG.</source>
+        <translation>Writes the print at full resolution: PDF (printed at 100 % it has its true size), PNG, TIFF or JPEG.</translation>
+    </message>
+    <message>
+        <source>Wyślij do okna klasycznego</source>
+        <translation>&amp;Send to the classic window</translation>
+    </message>
+    <message>
+        <source>Wpisuje obraz (do A1), teksty parametrów i rodzaj lustra do okna klasycznego; tam Do lustrowidy, Uzupelnij i Sprawdz widok pokażą ten sam widok.</source>
+        <translation>Puts the picture (into A1), the parameter texts and the mirror into the classic window; there To anamorphosis, Fill and Check view show the same view.</translation>
+    </message>
+    <message>
+        <source>Przerwij</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Przerywa eksport; nie zostaje żaden plik.</source>
+        <translation>Stops the export; no file is left.</translation>
+    </message>
+    <message>
+        <source>Wybierz obraz albo upuść tu plik obrazu.</source>
+        <translation>Choose a picture, or drop a picture file here.</translation>
+    </message>
+    <message>
+        <source>Wydruk</source>
+        <translation>Print</translation>
+    </message>
+    <message>
+        <source>Kartka, jak wyjdzie z drukarki: lustrowida, obrys lustra i znaczniki na zadrukowanym polu, w ramce kartki.</source>
+        <translation>The sheet as it comes out of the printer: the anamorphosis, the mirror&apos;s footprint and the marks on the printable area, within the sheet&apos;s outline.</translation>
+    </message>
+    <message>
+        <source>Widok oka w lustrze</source>
+        <translation>The eye&apos;s view in the mirror</translation>
+    </message>
+    <message>
+        <source>Co oko zobaczy w lustrze stojącym na wydruku.</source>
+        <translation>What the eye will see in the mirror standing on the print.</translation>
+    </message>
+    <message>
+        <source>Najpierw wybierz obraz.</source>
+        <translation>Choose a picture first.</translation>
+    </message>
+    <message>
+        <source>Zapisano %1.</source>
+        <translation>Saved %1.</translation>
+    </message>
+    <message>
+        <source>Eksport przerwany: nie zapisano żadnego pliku.</source>
+        <translation>Export stopped: no file was written.</translation>
     </message>
 </context>
 <context>
@@ -413,6 +644,18 @@ Cone A reflects with its part below the apex (shaped like the letter A), Cone V 
     <message>
         <source>Przerwano w wierszu %1 z %2: obrazy pokazują wynik częściowy.</source>
         <translation>Stopped at row %1 of %2: the pictures show a partial result.</translation>
+    </message>
+    <message>
+        <source>Studio</source>
+        <translation>&amp;Studio</translation>
+    </message>
+    <message>
+        <source>Studio wydruku...</source>
+        <translation>&amp;Print studio...</translation>
+    </message>
+    <message>
+        <source>Okno klasyczne właśnie liczy: wyślij jeszcze raz, gdy skończy.</source>
+        <translation>The classic window is busy: send again once it has finished.</translation>
     </message>
 </context>
 </TS>

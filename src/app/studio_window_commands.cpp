@@ -1,0 +1,280 @@
+// The studio window's work: reading the setup, the live panes, export and the hand-over to the
+// classic window.
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "imaging/picture_file.h"
+#include "main_window.h"
+#include "picture_area.h"
+#include "studio/print_plan.h"
+#include "studio/studio_error.h"
+#include "studio/units.h"
+#include "studio_pane.h"
+#include "studio_window.h"
+
+namespace lustrowidy::app {
+namespace {
+
+QImage ImageOf(const Bitmap& bitmap) {
+  return QImage(bitmap.row(0), bitmap.width(), bitmap.height(), bitmap.stride(),
+                QImage::Format_BGR888)
+      .copy();
+}
+
+std::string Local(const QString& text) {
+  return QFile::encodeName(text).toStdString();
+}
+
+// The engine names the fields by the batch tool's options; the window names them by its labels.
+QString InWindowTerms(QString message) {
+  const std::pair<const char*, const char*> names[] = {
+      {"--diameter", QT_TRANSLATE_NOOP("lustrowidy::app::StudioWindow", "Średnica")},
+      {"--height", QT_TRANSLATE_NOOP("lustrowidy::app::StudioWindow", "Wysokość")},
+      {"--centre-height",
+       QT_TRANSLATE_NOOP("lustrowidy::app::StudioWindow", "Środek kuli nad kartką")},
+      {"--apex-height",
+       QT_TRANSLATE_NOOP("lustrowidy::app::StudioWindow", "Wierzchołek nad kartką")},
+      {"--eye-distance", QT_TRANSLATE_NOOP("lustrowidy::app::StudioWindow", "Oko: odległość")},
+      {"--eye-height", QT_TRANSLATE_NOOP("lustrowidy::app::StudioWindow", "Oko: wysokość")},
+      {"--paper", QT_TRANSLATE_NOOP("lustrowidy::app::StudioWindow", "Papier")},
+      {"--margin", QT_TRANSLATE_NOOP("lustrowidy::app::StudioWindow", "Margines")},
+      {"--dpi", QT_TRANSLATE_NOOP("lustrowidy::app::StudioWindow", "Rozdzielczość (dpi)")},
+      {"--picture-width", QT_TRANSLATE_NOOP("lustrowidy::app::StudioWindow", "Obraz")},
+  };
+  // Longest first, so that --eye-height is not taken for --height.
+  for (const char* option :
+       {"--centre-height", "--apex-height", "--eye-distance", "--eye-height", "--picture-width",
+        "--diameter", "--height", "--paper", "--margin", "--dpi"}) {
+    for (const auto& [name, label] : names) {
+      if (QLatin1String(name) != QLatin1String(option)) continue;
+      message.replace(QLatin1String(option),
+                      QLatin1Char('"') + StudioWindow::tr(label) + QLatin1Char('"'));
+    }
+  }
+  return message;
+}
+
+}  // namespace
+
+PrintSetup StudioWindow::ReadSetup() const {
+  const StudioMirror kind = Kind();
+  PrintSetup setup = DefaultSetup(kind);
+  const auto length = [](const QLineEdit* edit, const char* option) {
+    return ParseLength(edit->text().toStdString(), option);
+  };
+  setup.mirror.diameterMm = length(diameter_, "--diameter");
+  if (kind == StudioMirror::Sphere) {
+    setup.mirror.centreHeightMm = length(centreHeight_, "--centre-height");
+  } else {
+    setup.mirror.heightMm = length(height_, "--height");
+  }
+  if (kind == StudioMirror::ConeApexDown) {
+    setup.mirror.apexHeightMm = length(apexHeight_, "--apex-height");
+  }
+  setup.viewer.distanceMm = length(eyeDistance_, "--eye-distance");
+  setup.viewer.heightMm = length(eyeHeight_, "--eye-height");
+  setup.sheet.paper = ParsePaper(paper_->currentText().toStdString());
+  setup.sheet.orientation = static_cast<Orientation>(orientation_->currentData().toInt());
+  setup.sheet.marginMm = length(margin_, "--margin");
+  setup.dpi = ParseNumber(dpi_->text().toStdString(), "--dpi");
+  setup.fitting = static_cast<Fitting>(fitting_->currentData().toInt());
+  setup.marks = marks_->isChecked();
+  return setup;
+}
+
+bool StudioWindow::rendering() const {
+  return renderTimer_->isActive() || live_.busy();
+}
+
+QString StudioWindow::setupMessage() const {
+  return message_->isHidden() ? QString() : message_->text();
+}
+
+void StudioWindow::ShowSetupMessage(const QString& message) {
+  message_->setText(InWindowTerms(message));
+  message_->setVisible(!message.isEmpty());
+}
+
+void StudioWindow::OpenPicture(const QString& path) {
+  RunCommand([this, path] {
+    Bitmap picture;
+    LoadPictureFromFile(picture, Local(path));
+    if (picture.empty()) throw StudioError("The picture has no pixels");
+    source_ = std::make_shared<const StudioSource>(std::move(picture));
+    picturePath_ = path;
+    pictureName_->setText(QFileInfo(path).fileName());
+    pictureName_->setToolTip(QDir::toNativeSeparators(path));
+    RenderSoon();
+  });
+}
+
+void StudioWindow::RenderSoon() {
+  renderTimer_->start();
+}
+
+void StudioWindow::Render() {
+  if (!source_) return;
+  PrintSetup setup;
+  try {
+    setup = ReadSetup();
+  } catch (const std::exception& unreadable) {
+    ShowSetupMessage(QString::fromLocal8Bit(unreadable.what()));
+    return;
+  }
+  // The sheet at the most pixels per millimetre at which it fits the print pane whichever way
+  // it may lie; the raster the pane asks for is the printable area at that scale.
+  const QSize area = printPane_->size() - QSize(8, 8);
+  const PaperSize& paper = setup.sheet.paper;
+  double scale = 1e9;
+  for (const bool portrait : {true, false}) {
+    if (setup.sheet.orientation == (portrait ? Orientation::Landscape : Orientation::Portrait)) {
+      continue;
+    }
+    const double across = portrait ? paper.shortMm : paper.longMm;
+    const double down = portrait ? paper.longMm : paper.shortMm;
+    scale = std::min({scale, area.width() / across, area.height() / down});
+  }
+  const double printable = paper.longMm - 2.0 * setup.sheet.marginMm;
+  const int side = std::clamp(static_cast<int>(std::floor(scale * printable)), 1, 4000);
+  const QSize eye = (eyePane_->size() - QSize(8, 8)).expandedTo(QSize(1, 1));
+  live_.Render({setup, source_, QSize(side, side), eye});
+}
+
+void StudioWindow::ShowPanes(const LivePanes::Outcome& outcome) {
+  if (!outcome.panes) {
+    ShowSetupMessage(outcome.failure);
+    return;
+  }
+  ShowSetupMessage({});
+  const StudioPanes& panes = *outcome.panes;
+  const PrintLayout& layout = panes.plan.layout;
+  const double pixelsPerMm = PixelsPerMm(panes.plan.dpi);
+  const QRectF sheet(-layout.marginMm * pixelsPerMm, -layout.marginMm * pixelsPerMm,
+                     layout.paperWidthMm * pixelsPerMm, layout.paperHeightMm * pixelsPerMm);
+  printPane_->ShowImage(ImageOf(panes.print), sheet);
+  eyePane_->ShowImage(ImageOf(panes.eye));
+  ++panesShown_;
+}
+
+void StudioWindow::RunCommand(const std::function<void()>& command) noexcept {
+  RunGuarded(*errorBox_, [&] {
+    try {
+      command();
+    } catch (const StudioError& failure) {
+      // Said in the window's terms rather than the batch tool's.
+      throw StudioError(
+          InWindowTerms(QString::fromLocal8Bit(failure.what())).toLocal8Bit().toStdString());
+    }
+  });
+}
+
+void StudioWindow::Export() {
+  if (exporting()) return;
+  if (!source_) throw StudioError(tr("Najpierw wybierz obraz.").toLocal8Bit().toStdString());
+  PrintJob job;
+  job.setup = ReadSetup();
+  CheckSetup(job.setup);
+  if (!exportDialog_->Execute()) return;
+  const QString path = exportDialog_->FileName();
+  job.picture = Local(picturePath_);
+  job.print = Local(path);
+  if (report_->isChecked()) {
+    const QFileInfo print(path);
+    job.report = Local(print.dir().filePath(print.completeBaseName() + QStringLiteral(".json")));
+  }
+  exportedPath_ = path;
+  status_->clear();
+  progress_->setRange(0, 0);  // until the first band says how many rows there are
+  SetBusy(true);
+  export_.Start(job);
+}
+
+void StudioWindow::ExportEnded(PrintExport::Ending ending, const QString& failure) {
+  SetBusy(false);
+  switch (ending) {
+    case PrintExport::Ending::Written:
+      status_->setText(tr("Zapisano %1.").arg(QDir::toNativeSeparators(exportedPath_)));
+      break;
+    case PrintExport::Ending::Stopped:
+      status_->setText(tr("Eksport przerwany: nie zapisano żadnego pliku."));
+      break;
+    case PrintExport::Ending::Failed:
+      ShowException(*errorBox_, InWindowTerms(failure).toLocal8Bit().toStdString());
+      break;
+  }
+}
+
+void StudioWindow::SetBusy(bool busy) {
+  progress_->setVisible(busy);
+  cancel_->setVisible(busy);
+  exportButton_->setEnabled(!busy);
+}
+
+void StudioWindow::SendToClassic() {
+  if (!source_) throw StudioError(tr("Najpierw wybierz obraz.").toLocal8Bit().toStdString());
+  const Bitmap& picture = source_->bitmap;
+  // The plan of the full print: its texts are those of the report.
+  const PrintPlan plan = PlanPrint(ReadSetup(), picture.width(), picture.height());
+  // A1 gets the picture as the eye is to see it: scaled into its rectangle of the view, on
+  // white, in a frame of the print's size, which the classic camera's texts are made for.
+  Bitmap a1(plan.width, plan.height);
+  QImage framed(a1.row(0), a1.width(), a1.height(), a1.stride(), QImage::Format_BGR888);
+  framed.fill(QColor(Qt::white));
+  {
+    QPainter painter(&framed);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const PixelRect& rect = plan.pictureRect;
+    painter.drawImage(QRect(rect.x, rect.y, rect.width, rect.height), ImageOf(picture));
+  }
+  QTemporaryDir folder;
+  if (!folder.isValid()) {
+    throw StudioError("Cannot create a temporary folder: " +
+                      folder.errorString().toLocal8Bit().toStdString());
+  }
+  const QString file = folder.filePath(QStringLiteral("studio.bmp"));
+  SavePictureToFile(a1, Local(file));
+  classic_.TakeStudioView(file, plan.texts, StudioMirrorName(plan.setup.mirror.kind));
+}
+
+void StudioWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (!DraggedPicturePath(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void StudioWindow::dropEvent(QDropEvent* event) {
+  const QString path = DraggedPicturePath(event->mimeData());
+  if (path.isEmpty()) return;
+  event->acceptProposedAction();
+  // Opened once the drop is answered, so the program it came from is not kept waiting.
+  QTimer::singleShot(0, this, [this, path] { OpenPicture(path); });
+}
+
+void StudioWindow::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  RenderSoon();
+}
+
+void StudioWindow::closeEvent(QCloseEvent* event) {
+  export_.Stop();  // the export ends at its next band and leaves no file
+  QMainWindow::closeEvent(event);
+}
+
+}  // namespace lustrowidy::app

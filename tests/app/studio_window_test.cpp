@@ -1,0 +1,254 @@
+// The studio window's wiring: a change re-renders the panes off the window's thread, a setup
+// that cannot work says so in the window, export writes the print and its report, the view goes
+// to the classic window, and the studio opens from the menu and from the command line.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "imaging/picture_file.h"
+#include "main_window.h"
+#include "prompt_fakes.h"
+#include "start_windows.h"
+#include "studio/print_plan.h"
+#include "studio_pane.h"
+#include "studio_window.h"
+
+namespace lustrowidy::app {
+namespace {
+
+using testing::PromptedForm;
+using testing::RecordingErrorBox;
+using testing::ScriptedFileDialog;
+
+constexpr int kWaitMs = 30000;
+
+// A 64 x 48 picture with a gradient in every channel, so every view of it differs.
+Bitmap Gradient() {
+  Bitmap picture(64, 48);
+  for (int y = 0; y < picture.height(); ++y) {
+    for (int x = 0; x < picture.width(); ++x) {
+      std::uint8_t* pixel = picture.row(y) + 3 * x;
+      pixel[0] = static_cast<std::uint8_t>(4 * x);
+      pixel[1] = static_cast<std::uint8_t>(5 * y);
+      pixel[2] = static_cast<std::uint8_t>(2 * (x + y));
+    }
+  }
+  return picture;
+}
+
+class StudioWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(folder_.isValid());
+    picture_ = folder_.filePath("picture.png");
+    SavePictureToFile(Gradient(), QFile::encodeName(picture_).toStdString());
+    auto pictureDialog = std::make_unique<ScriptedFileDialog>();
+    auto exportDialog = std::make_unique<ScriptedFileDialog>();
+    auto box = std::make_unique<RecordingErrorBox>();
+    pictureDialog_ = pictureDialog.get();
+    exportDialog_ = exportDialog.get();
+    box_ = box.get();
+    studio_ = std::make_unique<StudioWindow>(
+        *classic_.form,
+        StudioPrompts{std::move(pictureDialog), std::move(exportDialog), std::move(box)});
+    studio_->show();
+  }
+
+  template <typename Control>
+  Control* Find(const char* name) {
+    auto* control = studio_->findChild<Control*>(QString::fromLatin1(name));
+    EXPECT_NE(control, nullptr) << name;
+    return control;
+  }
+
+  // Opens the picture through the Choose button and waits for its first panes.
+  void ChoosePicture() {
+    pictureDialog_->answers.push_back(picture_);
+    Find<QPushButton>("ChoosePicture")->click();
+    WaitForPanes(0);
+  }
+
+  void WaitForPanes(int shownBefore) {
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return studio_->panesShown() > shownBefore && !studio_->rendering(); }, kWaitMs));
+  }
+
+  void WaitForExport() {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !studio_->exporting(); }, kWaitMs));
+  }
+
+  QTemporaryDir folder_;
+  QString picture_;
+  PromptedForm classic_;
+  ScriptedFileDialog* pictureDialog_ = nullptr;
+  ScriptedFileDialog* exportDialog_ = nullptr;
+  RecordingErrorBox* box_ = nullptr;
+  std::unique_ptr<StudioWindow> studio_;
+};
+
+TEST_F(StudioWindowTest, AChangeRendersBothPanesAgain) {
+  EXPECT_EQ(studio_->windowTitle(), "Lustrowidy Studio");
+  ChoosePicture();
+  EXPECT_EQ(Find<QLineEdit>("PictureName")->text(), "picture.png");
+  auto* printPane = Find<StudioPane>("PrintPane");
+  auto* eyePane = Find<StudioPane>("EyePane");
+  ASSERT_FALSE(printPane->image().isNull());
+  const QImage print = printPane->image();
+  const QImage eye = eyePane->image();
+  const int paintsBefore = eyePane->imagePaints();
+
+  const int shown = studio_->panesShown();
+  Find<QLineEdit>("EyeHeight")->setText("250");
+  WaitForPanes(shown);
+  EXPECT_NE(printPane->image(), print);
+  EXPECT_NE(eyePane->image(), eye);
+  EXPECT_GT(eyePane->imagePaints(), paintsBefore) << "painted, not only stored";
+  EXPECT_TRUE(studio_->setupMessage().isEmpty());
+  EXPECT_TRUE(box_->texts.isEmpty());
+}
+
+TEST_F(StudioWindowTest, ASetupThatCannotWorkSaysSoInTheWindow) {
+  ChoosePicture();
+  const QImage eye = Find<StudioPane>("EyePane")->image();
+  // Typed one key at a time, as a user would: no box for any of them.
+  auto* distance = Find<QLineEdit>("EyeDistance");
+  distance->clear();
+  QTest::keyClicks(distance, "1x");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !studio_->rendering(); }, kWaitMs));
+  EXPECT_TRUE(studio_->setupMessage().contains("Oko: odległość"))
+      << studio_->setupMessage().toStdString();
+  // The eye inside the tube: the engine's refusal, in the window.
+  distance->setText("10");
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return !studio_->rendering() && !studio_->setupMessage().contains("'1x'"); }, kWaitMs));
+  EXPECT_TRUE(studio_->setupMessage().contains("eye")) << studio_->setupMessage().toStdString();
+  EXPECT_EQ(Find<StudioPane>("EyePane")->image(), eye) << "the last good panes stay";
+  EXPECT_TRUE(box_->texts.isEmpty());
+  // Mended: the message goes.
+  const int shown = studio_->panesShown();
+  distance->setText("400");
+  WaitForPanes(shown);
+  EXPECT_TRUE(studio_->setupMessage().isEmpty());
+}
+
+TEST_F(StudioWindowTest, ExportWritesThePrintAtItsSizeAndTheReportBeside) {
+  ChoosePicture();
+  Find<QLineEdit>("Margin")->setText("0");
+  Find<QLineEdit>("Dpi")->setText("50.8");  // 2 pixels a millimetre
+  const QString print = folder_.filePath("print.png");
+  exportDialog_->answers.push_back(print);
+  Find<QPushButton>("ExportButton")->click();
+  WaitForExport();
+  ASSERT_TRUE(box_->texts.isEmpty()) << box_->texts.join('\n').toStdString();
+  Bitmap written;
+  LoadPictureFromFile(written, QFile::encodeName(print).toStdString());
+  // An A4 sheet with no margin, either way up, at 2 pixels a millimetre.
+  const bool portrait = written.width() < written.height();
+  EXPECT_EQ(written.width(), portrait ? 420 : 594);
+  EXPECT_EQ(written.height(), portrait ? 594 : 420);
+  QFile report(folder_.filePath("print.json"));
+  ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+  const QJsonObject printed =
+      QJsonDocument::fromJson(report.readAll()).object()["print"].toObject();
+  EXPECT_EQ(printed["width_px"].toInt(), written.width());
+  EXPECT_DOUBLE_EQ(printed["dpi"].toDouble(), 50.8);
+  EXPECT_TRUE(Find<QLabel>("ExportStatus")->text().contains("print.png"));
+}
+
+TEST_F(StudioWindowTest, ExportStoppedLeavesNoFileAndFailuresGoToTheBox) {
+  ChoosePicture();
+  Find<QLineEdit>("Dpi")->setText("1200");
+  const QString print = folder_.filePath("big.tif");
+  exportDialog_->answers.push_back(print);
+  Find<QPushButton>("ExportButton")->click();
+  ASSERT_TRUE(studio_->exporting());
+  EXPECT_FALSE(Find<QPushButton>("ExportButton")->isEnabled());
+  Find<QPushButton>("ExportCancel")->click();
+  WaitForExport();
+  EXPECT_FALSE(QFile::exists(print));
+  EXPECT_FALSE(QFile::exists(folder_.filePath("big.json")));
+  EXPECT_TRUE(box_->texts.isEmpty());
+  EXPECT_TRUE(Find<QPushButton>("ExportButton")->isEnabled());
+
+  // A file the print cannot be written as: the engine's message in the box, no file.
+  exportDialog_->answers.push_back(folder_.filePath("print.xyz"));
+  Find<QPushButton>("ExportButton")->click();
+  WaitForExport();
+  ASSERT_EQ(box_->texts.size(), 1);
+  EXPECT_TRUE(box_->texts[0].startsWith("A print is written as .pdf"))
+      << box_->texts[0].toStdString();
+}
+
+TEST_F(StudioWindowTest, SendToClassicFillsTheTextsTheMirrorAndA1) {
+  ChoosePicture();
+  auto* kind = Find<QComboBox>("MirrorKind");
+  kind->setCurrentIndex(kind->findData(static_cast<int>(StudioMirror::Sphere)));
+  Find<QLineEdit>("Dpi")->setText("40");
+  Find<QPushButton>("SendToClassic")->click();
+  ASSERT_TRUE(box_->texts.isEmpty()) << box_->texts.join('\n').toStdString();
+  ASSERT_TRUE(classic_.errorBox->texts.isEmpty())
+      << classic_.errorBox->texts.join('\n').toStdString();
+
+  const PrintPlan plan = PlanPrint(studio_->ReadSetup(), 64, 48);
+  TForm1& form = *classic_.form;
+  EXPECT_EQ(form.Edit1->text().toStdString(), plan.texts.sphere);
+  EXPECT_EQ(form.Edit2->text().toStdString(), plan.texts.plane);
+  EXPECT_EQ(form.Edit3->text().toStdString(), plan.texts.camera);
+  EXPECT_EQ(form.Edit4->text().toStdString(), plan.texts.cylinder);
+  EXPECT_EQ(form.Edit5->text().toStdString(), plan.texts.cone);
+  EXPECT_TRUE(form.RadioButton2->isChecked()) << "the sphere";
+  EXPECT_TRUE(form.isVisible());
+  const Bitmap& a1 = form.document().slotA1().bitmap;
+  ASSERT_EQ(a1.width(), plan.width);
+  ASSERT_EQ(a1.height(), plan.height);
+  // The picture inside its rectangle, white outside it.
+  const PixelRect& rect = plan.pictureRect;
+  EXPECT_EQ(a1.pixel(rect.x - 1, rect.y + rect.height / 2), a1.pixel(0, 0));
+  EXPECT_NE(a1.pixel(rect.x + rect.width - 2, rect.y + rect.height - 2), a1.pixel(0, 0));
+
+  // The check view of the forward pass shows that picture where A1 has it.
+  form.Dolustrowidy1->trigger();
+  form.Uzupelnij1->trigger();
+  form.Naekran1->trigger();
+  const Bitmap& a2 = form.document().slotA2().bitmap;
+  const int x = rect.x + rect.width * 3 / 4;
+  const int y = rect.y + rect.height * 3 / 4;
+  const auto channel = [](TColor colour, int shift) { return (colour >> shift) & 0xff; };
+  for (int shift : {0, 8, 16}) {
+    SCOPED_TRACE(shift);
+    EXPECT_NEAR(channel(a2.pixel(x, y), shift), channel(a1.pixel(x, y), shift), 24);
+  }
+}
+
+TEST_F(StudioWindowTest, OpensFromTheMenuAndFromTheCommandLine) {
+  TForm1& form = *classic_.form;
+  form.findChild<QAction*>("StudioWydruku1")->trigger();
+  ASSERT_NE(form.studio(), nullptr);
+  EXPECT_TRUE(form.studio()->isVisible());
+  EXPECT_EQ(form.studio()->windowTitle(), "Lustrowidy Studio");
+
+  PromptedForm started;
+  ShowStartWindows(*started.form, ParseStartArguments({"--studio", picture_}));
+  ASSERT_NE(started.form->studio(), nullptr);
+  StudioWindow& studio = *started.form->studio();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return studio.panesShown() > 0; }, kWaitMs));
+  EXPECT_TRUE(studio.isVisible());
+  EXPECT_FALSE(started.form->isVisible()) << "the classic window waits until a view is sent";
+  EXPECT_EQ(studio.findChild<QLineEdit*>("PictureName")->text(), "picture.png");
+}
+
+}  // namespace
+}  // namespace lustrowidy::app

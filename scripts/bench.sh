@@ -14,7 +14,7 @@ part=${2:-all}
 
 scripts/install-deps.sh bench
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build --target transform_bench studio_bench lustrowidy-cli
+cmake --build build --target transform_bench studio_bench studio_window_bench lustrowidy-cli
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -159,6 +159,14 @@ studio() {
     printf "%-44s %10.1f ms     (both 800 x 600 after a one-value change; aim 50 ms)\n" \
       "Live studio panes, ${kind#*:}" \
       "$(millis "BM_StudioPanes/mirror:${kind%%:*}/real_time" "$work/studio_bench.txt")"
+  done
+  # The same in the studio window, offscreen: the eye's height typed until both panes are painted.
+  QT_QPA_PLATFORM=offscreen build/bin/studio_window_bench --benchmark_repetitions="$((runs > 1 ? runs : 2))" \
+    --benchmark_report_aggregates_only=true >"$work/studio_window_bench.txt" 2>/dev/null
+  for kind in 0:sphere 1:cylinder 2:cone-a 3:cone-v; do
+    printf "%-44s %10.1f ms     (window of its default size; aim 50 ms)\n" \
+      "Studio window, one change painted, ${kind#*:}" \
+      "$(millis "BM_StudioWindowChange/mirror:${kind%%:*}/real_time" "$work/studio_window_bench.txt")"
   done
 }
 

@@ -1,7 +1,7 @@
 // Makes the pictures of the README: the window after "Otworz A1" of the test card, "Do
 // lustrowidy" and "Uzupelnij" (screenshots taken from the X display: the designed Polish window,
-// and the English one with B2 fitted into its box), and the card, its completed anamorphosis
-// and the check view of that anamorphosis as PNG files.
+// and the English one with B2 fitted into its box), the print studio's window with the card, and
+// the card, its completed anamorphosis and the check view of that anamorphosis as PNG files.
 // Usage: lustrowidy_docs_images PICTURE.bmp OUTPUT_FOLDER   (on an X display, e.g. Xvfb)
 #include <QApplication>
 #include <QDir>
@@ -10,6 +10,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 
 #include <cstdio>
@@ -20,6 +21,7 @@
 #include "main_window.h"
 #include "picture_area.h"
 #include "prompt_fakes.h"
+#include "studio_window.h"
 
 namespace {
 
@@ -85,6 +87,26 @@ int main(int argc, char** argv) {
         Save(screenshot.toImage(),
              output.filePath(language == Language::English ? "window-en.png" : "window.png")) &&
         written;
+  }
+
+  // The print studio's window with the card on a cylinder's default setup, in English.
+  {
+    lustrowidy::app::UseLanguage(Language::English);
+    PromptedForm classic;
+    lustrowidy::app::StudioWindow& studio = classic.form->OpenStudio();
+    studio.move(0, 0);
+    studio.resize(1000, 620);
+    Settle();
+    studio.OpenPicture(picture);
+    if (!QTest::qWaitFor([&] { return studio.panesShown() > 0 && !studio.rendering(); }, 60000)) {
+      std::fprintf(stderr, "the studio's panes did not come\n");
+      return 1;
+    }
+    Settle();
+    written = Save(studio.screen()->grabWindow(studio.winId()).toImage(),
+                   output.filePath("studio.png")) &&
+              written;
+    lustrowidy::app::UseLanguage(Language::Polish);
   }
 
   // The pictures, from the designed window.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts the real program on a virtual X display with a picture named on its command line,
 # waits for its window titled "Lustrowidy", checks its width and that the picture shows in A1,
-# closes it as a user would and expects the program to end with status 0.
+# closes it as a user would and expects the program to end with status 0; then the same with
+# --studio and the window "Lustrowidy Studio".
 # Usage: smoke_test.sh PROGRAM CLOSE_WINDOW
 set -euo pipefail
 if ! command -v xvfb-run >/dev/null; then
@@ -28,6 +29,23 @@ set -u
 program=$1
 closer=$2
 picture=$3
+# Waits for the program PID to end and returns its status; 1 when it does not end.
+wait_for_end() {
+  local pid=$1 status
+  for _ in $(seq 100); do
+    if ! kill -0 "$pid" 2>/dev/null; then
+      wait "$pid"
+      status=$?
+      echo "program ended with status $status"
+      return "$status"
+    fi
+    sleep 0.1
+  done
+  echo "the program did not end after its window was closed" >&2
+  kill "$pid" 2>/dev/null
+  return 1
+}
+
 "$program" "$picture" &
 pid=$!
 # A1's box starts 128 pixels down the 616-pixel client area at the bottom of the window, with a
@@ -42,16 +60,15 @@ if [ "$(echo "$size" | head -n 1 | cut -dx -f1)" != 728 ]; then
   kill "$pid" 2>/dev/null
   exit 1
 fi
-for _ in $(seq 100); do
-  if ! kill -0 "$pid" 2>/dev/null; then
-    wait "$pid"
-    status=$?
-    echo "program ended with status $status"
-    exit "$status"
-  fi
-  sleep 0.1
-done
-echo "the program did not end after its window was closed" >&2
-kill "$pid" 2>/dev/null
-exit 1
+wait_for_end "$pid" || exit 1
+
+# The print studio alone: its window appears with the picture, and closing it ends the program.
+"$program" --studio "$picture" &
+pid=$!
+if ! size=$("$closer" "Lustrowidy Studio" 30); then
+  kill "$pid" 2>/dev/null
+  exit 1
+fi
+echo "studio window: $size"
+wait_for_end "$pid"
 INNER

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Remakes the README's pictures in docs/: the window after opening the test card, the forward
 # pass and the gap filling (screenshots from a virtual X display, in the designed Polish and in
-# English), the card, its completed anamorphosis and the check view. Needs a Release build in
+# English), the print studio's window with the card, the card, its completed anamorphosis and the
+# check view. Needs a Release build in
 # build/ (./run.sh makes one).
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -110,6 +110,15 @@ QStringList LibraryNotices() {
           "Help",
           "biblioteka standardowa C++ GCC (libstdc++): GNU GPL 3.0 z wyjątkiem GCC Runtime "
           "Library Exception")),
+      // The picture formats.
+      Tr(QT_TRANSLATE_NOOP("Help", "libspng (PNG): licencja BSD 2-Clause; zlib: licencja zlib")),
+      Tr(QT_TRANSLATE_NOOP("Help", "libjpeg-turbo (JPEG): licencje IJG i BSD 3-Clause")),
+      Tr(QT_TRANSLATE_NOOP("Help", "libtiff (TIFF): licencja libtiff (w stylu BSD)")),
+      Tr(QT_TRANSLATE_NOOP("Help", "libwebp (WebP): licencja BSD 3-Clause")),
+      Tr(QT_TRANSLATE_NOOP("Help", "Little CMS (profile barw): licencja MIT")),
+      // The print studio.
+      Tr(QT_TRANSLATE_NOOP("Help", "cairo (PDF i znaczniki wydruku): GNU LGPL 2.1 albo MPL 1.1")),
+      Tr(QT_TRANSLATE_NOOP("Help", "JSON for Modern C++ (raport wydruku): licencja MIT")),
   };
 }
 

@@ -169,6 +169,34 @@ Cone A reflects with its part below the apex (shaped like the letter A), Cone V 
         <source>W polach u góry ustaw płaszczyznę, aparat i lustro, a przyciskiem wybierz rodzaj lustra. Podpowiedź pola (wskaż je myszą) mówi, co znaczą jego liczby.</source>
         <translation>Set the plane, the camera and the mirror in the fields at the top, and pick the kind of mirror with its button. The tooltip of a field (point at it) says what its numbers mean.</translation>
     </message>
+    <message>
+        <source>libspng (PNG): licencja BSD 2-Clause; zlib: licencja zlib</source>
+        <translation>libspng (PNG): BSD 2-Clause licence; zlib: zlib licence</translation>
+    </message>
+    <message>
+        <source>libjpeg-turbo (JPEG): licencje IJG i BSD 3-Clause</source>
+        <translation>libjpeg-turbo (JPEG): IJG and BSD 3-Clause licences</translation>
+    </message>
+    <message>
+        <source>libtiff (TIFF): licencja libtiff (w stylu BSD)</source>
+        <translation>libtiff (TIFF): libtiff licence (BSD-style)</translation>
+    </message>
+    <message>
+        <source>libwebp (WebP): licencja BSD 3-Clause</source>
+        <translation>libwebp (WebP): BSD 3-Clause licence</translation>
+    </message>
+    <message>
+        <source>Little CMS (profile barw): licencja MIT</source>
+        <translation>Little CMS (colour profiles): MIT licence</translation>
+    </message>
+    <message>
+        <source>cairo (PDF i znaczniki wydruku): GNU LGPL 2.1 albo MPL 1.1</source>
+        <translation>cairo (PDF and the print&apos;s marks): GNU LGPL 2.1 or MPL 1.1</translation>
+    </message>
+    <message>
+        <source>JSON for Modern C++ (raport wydruku): licencja MIT</source>
+        <translation>JSON for Modern C++ (the print&apos;s report): MIT licence</translation>
+    </message>
 </context>
 <context>
     <name>ImageFileDialog</name>

@@ -19,6 +19,7 @@
 #include "control_help.h"
 #include "help_dialogs.h"
 #include "picture_area.h"
+#include "qt_bridge.h"
 #include "slot_image.h"
 #include "studio_window.h"
 #include "window_font.h"
@@ -57,13 +58,6 @@ class ClientArea final : public QWidget {
     PlaceControls();
   }
 };
-
-template <typename Control>
-Control* Create(QWidget* parent, const char* name) {
-  auto* control = new Control(parent);
-  control->setObjectName(QString::fromLatin1(name));
-  return control;
-}
 
 // A scroll box holding one slot's image control at its top-left corner.
 PictureArea* CreateScrollBox(QWidget* parent, const char* name, SlotImage*& image,

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "qt_bridge.h"
+
 namespace lustrowidy::app {
 
 SlotImage::SlotImage(const ImageSlot& slot, const QString& objectName, QWidget* parent)
@@ -49,8 +51,7 @@ QSize SlotImage::sizeHint() const {
 void SlotImage::paintEvent(QPaintEvent* event) {
   const Bitmap& bitmap = (standIn_ != nullptr ? *standIn_ : slot_).bitmap;
   if (bitmap.width() <= 0 || bitmap.height() <= 0) return;
-  const QImage image(bitmap.row(0), bitmap.width(), bitmap.height(), bitmap.stride(),
-                     QImage::Format_BGR888);
+  const QImage image = WrapBitmap(bitmap);
   QPainter painter(this);
   painter.setClipRect(event->rect());
   if (zoom_ == 1.0) {

@@ -15,19 +15,13 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "qt_bridge.h"
 #include "studio/units.h"
 #include "studio_pane.h"
 #include "window_font.h"
 
 namespace lustrowidy::app {
 namespace {
-
-template <typename Control>
-Control* Create(QWidget* parent, const char* name) {
-  auto* control = new Control(parent);
-  control->setObjectName(QString::fromLatin1(name));
-  return control;
-}
 
 QString LengthHelp() {
   return StudioWindow::tr("Długość w milimetrach; można też dopisać jednostkę: cm albo in.");

@@ -25,6 +25,7 @@
 #include "imaging/picture_file.h"
 #include "main_window.h"
 #include "picture_area.h"
+#include "qt_bridge.h"
 #include "studio/print_plan.h"
 #include "studio/studio_error.h"
 #include "studio/units.h"
@@ -33,12 +34,6 @@
 
 namespace lustrowidy::app {
 namespace {
-
-QImage ImageOf(const Bitmap& bitmap) {
-  return QImage(bitmap.row(0), bitmap.width(), bitmap.height(), bitmap.stride(),
-                QImage::Format_BGR888)
-      .copy();
-}
 
 std::string Local(const QString& text) {
   return QFile::encodeName(text).toStdString();
@@ -170,8 +165,8 @@ void StudioWindow::ShowPanes(const LivePanes::Outcome& outcome) {
   const double pixelsPerMm = PixelsPerMm(panes.plan.dpi);
   const QRectF sheet(-layout.marginMm * pixelsPerMm, -layout.marginMm * pixelsPerMm,
                      layout.paperWidthMm * pixelsPerMm, layout.paperHeightMm * pixelsPerMm);
-  printPane_->ShowImage(ImageOf(panes.print), sheet);
-  eyePane_->ShowImage(ImageOf(panes.eye));
+  printPane_->ShowImage(WrapBitmap(panes.print).copy(), sheet);
+  eyePane_->ShowImage(WrapBitmap(panes.eye).copy());
   ++panesShown_;
 }
 
@@ -237,13 +232,14 @@ void StudioWindow::SendToClassic() {
   // A1 gets the picture as the eye is to see it: scaled into its rectangle of the view, on
   // white, in a frame of the print's size, which the classic camera's texts are made for.
   Bitmap a1(plan.width, plan.height);
+  // Painted straight into the raster: a QImage over writable bytes does not copy them.
   QImage framed(a1.row(0), a1.width(), a1.height(), a1.stride(), QImage::Format_BGR888);
   framed.fill(QColor(Qt::white));
   {
     QPainter painter(&framed);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const PixelRect& rect = plan.pictureRect;
-    painter.drawImage(QRect(rect.x, rect.y, rect.width, rect.height), ImageOf(picture));
+    painter.drawImage(QRect(rect.x, rect.y, rect.width, rect.height), WrapBitmap(picture));
   }
   QTemporaryDir folder;
   if (!folder.isValid()) {

@@ -21,6 +21,7 @@
 #include "main_window.h"
 #include "picture_area.h"
 #include "prompt_fakes.h"
+#include "qt_bridge.h"
 #include "studio_window.h"
 
 namespace {
@@ -29,9 +30,7 @@ using lustrowidy::Bitmap;
 using lustrowidy::app::testing::PromptedForm;
 
 QImage ImageOf(const Bitmap& bitmap) {
-  return QImage(bitmap.row(0), bitmap.width(), bitmap.height(), bitmap.stride(),
-                QImage::Format_BGR888)
-      .copy();
+  return lustrowidy::app::WrapBitmap(bitmap).copy();
 }
 
 bool Save(const QImage& image, const QString& path) {

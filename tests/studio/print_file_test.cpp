@@ -4,12 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <functional>
 #include <regex>
 
 #include "imaging/picture_file.h"
+#include "imaging/scratch_folder.h"
 #include "studio/make_print.h"
 #include "studio/studio_error.h"
 #include "studio_fixtures.h"
@@ -17,39 +16,30 @@
 namespace lustrowidy {
 namespace {
 
-namespace fs = std::filesystem;
-
-class PrintFileTest : public ::testing::Test {
+class PrintFileTest : public testing::ScratchFolderTest {
  protected:
-  PrintFileTest() {
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    folder_ = fs::temp_directory_path() / (std::string("lustrowidy-studio-files-") + test->name());
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-    SavePictureToFile(SmoothPicture(200, 150), Path("picture.bmp"));
+  void SetUp() override {
+    ScratchFolderTest::SetUp();
+    SavePictureToFile(SmoothPicture(200, 150), PathOf("picture.bmp"));
   }
-  ~PrintFileTest() override { fs::remove_all(folder_); }
-  std::string Path(const std::string& name) const { return (folder_ / name).string(); }
   PrintJob Job(const std::string& print) const {
     PrintJob job;
     job.setup = SmallSetup(StudioMirror::Cylinder);
     job.setup.sheet.paper = ParsePaper("A5");
     job.setup.sheet.orientation = Orientation::Portrait;
-    job.picture = Path("picture.bmp");
-    job.print = Path(print);
+    job.picture = PathOf("picture.bmp");
+    job.print = PathOf(print);
     return job;
   }
-  std::string Bytes(const std::string& name) const {
-    std::ifstream file(Path(name), std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  std::string Text(const std::string& name) const {
+    const Bytes bytes = Read(name);
+    return {bytes.begin(), bytes.end()};
   }
-
-  fs::path folder_;
 };
 
 TEST_F(PrintFileTest, PdfPageIsTheSheetInPointsAndHoldsTheRaster) {
   const PrintPlan plan = MakePrint(Job("print.pdf"));
-  const std::string pdf = Bytes("print.pdf");
+  const std::string pdf = Text("print.pdf");
   std::smatch page;
   ASSERT_TRUE(
       std::regex_search(pdf, page, std::regex(R"(/MediaBox \[ 0 0 ([0-9.]+) ([0-9.]+) \])")));
@@ -64,7 +54,7 @@ TEST_F(PrintFileTest, PdfPageIsTheSheetInPointsAndHoldsTheRaster) {
 
 TEST_F(PrintFileTest, BmpCarriesTheResolution) {
   const PrintPlan plan = MakePrint(Job("print.bmp"));
-  const std::string bmp = Bytes("print.bmp");
+  const std::string bmp = Text("print.bmp");
   auto u32 = [&bmp](std::size_t at) {
     return static_cast<std::uint32_t>(static_cast<unsigned char>(bmp[at])) |
            static_cast<std::uint32_t>(static_cast<unsigned char>(bmp[at + 1])) << 8 |
@@ -78,7 +68,7 @@ TEST_F(PrintFileTest, BmpCarriesTheResolution) {
 
 TEST_F(PrintFileTest, PreviewIsTheEyesViewAtItsSize) {
   PrintJob job = Job("print.bmp");
-  job.preview = Path("preview.bmp");
+  job.preview = PathOf("preview.bmp");
   job.previewWidth = 160;
   job.previewHeight = 100;
   MakePrint(job);
@@ -94,15 +84,15 @@ TEST_F(PrintFileTest, RefusalsLeaveNoFile) {
     std::function<void(PrintJob&)> change;
     const char* message;
   } cases[] = {
-      {"unknown extension", [&](PrintJob& job) { job.print = Path("print.xyz"); },
+      {"unknown extension", [&](PrintJob& job) { job.print = PathOf("print.xyz"); },
        "A print is written as .pdf, .bmp"},
-      {"preview not a picture", [&](PrintJob& job) { job.preview = Path("preview.txt"); },
+      {"preview not a picture", [&](PrintJob& job) { job.preview = PathOf("preview.txt"); },
        "--preview is a picture file"},
       {"same file twice", [&](PrintJob& job) { job.report = job.print; },
        "must be different files"},
       {"picture overwritten", [&](PrintJob& job) { job.print = job.picture; },
        "would replace the picture"},
-      {"picture missing", [&](PrintJob& job) { job.picture = Path("missing.bmp"); },
+      {"picture missing", [&](PrintJob& job) { job.picture = PathOf("missing.bmp"); },
        "Cannot open file"},
       {"bad setup", [](PrintJob& job) { job.setup.mirror.diameterMm = -1; },
        "--diameter must be greater than 0"},
@@ -116,8 +106,8 @@ TEST_F(PrintFileTest, RefusalsLeaveNoFile) {
   for (const auto& row : cases) {
     SCOPED_TRACE(row.name);
     PrintJob job = Job("print.pdf");
-    job.report = Path("report.json");
-    job.preview = Path("preview.bmp");
+    job.report = PathOf("report.json");
+    job.preview = PathOf("preview.bmp");
     row.change(job);
     try {
       MakePrint(job);
@@ -125,9 +115,7 @@ TEST_F(PrintFileTest, RefusalsLeaveNoFile) {
     } catch (const std::exception& error) {
       EXPECT_NE(std::string(error.what()).find(row.message), std::string::npos) << error.what();
     }
-    for (const auto& entry : fs::directory_iterator(folder_)) {
-      EXPECT_EQ(entry.path().filename(), "picture.bmp") << "left behind";
-    }
+    EXPECT_EQ(Names(), std::vector<std::string>{"picture.bmp"}) << "left behind";
   }
 }
 

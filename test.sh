@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds Lustrowidy from nothing and runs every test: first a Release build, then the same tests
-# under AddressSanitizer and UndefinedBehaviorSanitizer, then a bounded fuzzing run of the readers.
+# under AddressSanitizer and UndefinedBehaviorSanitizer, the threaded tests under
+# ThreadSanitizer, then a bounded fuzzing run of the readers.
 # LUSTROWIDY_WERROR=ON (as CI sets it) makes every compiler warning an error.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -19,6 +20,17 @@ cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DLUSTROWIDY_SANITIZE=ON -DLUSTROWIDY_WITH_BENCH=OFF "$werror"
 cmake --build build-sanitize
 ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+
+echo "== ThreadSanitizer build and the threaded tests"
+# Only the executables that run work on several threads: the thread runner, the block ring and
+# the granted blocks, the fast pass and the fast fill. The rest of the suite has one thread.
+threaded=(lustrowidy_transform_tests lustrowidy_fast_paths_tests)
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DLUSTROWIDY_SANITIZE_THREAD=ON -DLUSTROWIDY_WITH_BENCH=OFF -DLUSTROWIDY_WITH_GUI=OFF "$werror"
+cmake --build build-tsan --target "${threaded[@]}"
+for executable in "${threaded[@]}"; do
+  TSAN_OPTIONS="halt_on_error=1" "build-tsan/bin/$executable" --gtest_brief=1
+done
 
 echo "== Fuzzing"
 scripts/fuzz.sh

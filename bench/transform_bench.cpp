@@ -7,6 +7,7 @@
 #include <map>
 #include <random>
 
+#include "scene/read_scene.h"
 #include "transform/fill_gaps.h"
 #include "transform/transform_pass.h"
 
@@ -51,6 +52,13 @@ const Bitmap& Source() {
   return source;
 }
 
+// What the document hands the pass: the scene read from the texts, once per pass.
+SceneParameters SceneOf(int radio) {
+  SceneParameters scene;
+  ReadSceneParameters(scene, BenchmarkTexts(), Select(radio));
+  return scene;
+}
+
 struct Slots {
   Bitmap a2{kWidth, kHeight}, b1{kWidth, kHeight}, b2{kWidth, kHeight};
 };
@@ -60,23 +68,21 @@ const Slots& ForwardResult(int radio) {
   static std::map<int, Slots> results;
   auto [it, added] = results.try_emplace(radio);
   if (added) {
-    SceneParameters scene;
+    SceneParameters scene = SceneOf(radio);
     PassObserver quiet;
-    TransformPass(tmForward, scene, BenchmarkTexts(), Select(radio), Source(), it->second.a2,
-                  it->second.b1, it->second.b2, quiet);
+    TransformPass(tmForward, scene, Source(), it->second.a2, it->second.b1, it->second.b2, quiet);
     FillGaps(Source(), it->second.b1, it->second.b2, quiet);
   }
   return it->second;
 }
 
 void BM_Forward(benchmark::State& state) {
-  const MirrorSelection selection = Select(static_cast<int>(state.range(0)));
+  const int radio = static_cast<int>(state.range(0));
   Slots slots;
-  SceneParameters scene;
   PassObserver quiet;
   for (auto _ : state) {
-    TransformPass(tmForward, scene, BenchmarkTexts(), selection, Source(), slots.a2, slots.b1,
-                  slots.b2, quiet);
+    SceneParameters scene = SceneOf(radio);
+    TransformPass(tmForward, scene, Source(), slots.a2, slots.b1, slots.b2, quiet);
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
@@ -86,11 +92,10 @@ void BM_Forward(benchmark::State& state) {
 void BM_CheckView(benchmark::State& state) {
   const int radio = static_cast<int>(state.range(0));
   Slots slots = ForwardResult(radio);
-  SceneParameters scene;
   PassObserver quiet;
   for (auto _ : state) {
-    TransformPass(tmCheckView, scene, BenchmarkTexts(), Select(radio), Source(), slots.a2, slots.b1,
-                  slots.b2, quiet);
+    SceneParameters scene = SceneOf(radio);
+    TransformPass(tmCheckView, scene, Source(), slots.a2, slots.b1, slots.b2, quiet);
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * kWidth * kHeight);

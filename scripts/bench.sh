@@ -2,9 +2,11 @@
 # Measures the speed targets of the transform pass, gap filling and the whole batch process on
 # the 4000 x 3000 benchmark scene, then those of the print studio (an A4 print against
 # ImageMagick's polar distortion, an A0 print's cost per megapixel and its memory, the live
-# studio's panes), and prints each target against its figure (medians of RUNS).
-# Usage: scripts/bench.sh [RUNS] [all|classic|studio]   (defaults 5 and all). Take final figures
-# on a quiet machine.
+# studio's panes), and prints each target against its figure (medians of RUNS); then each
+# picture format's reading and writing of a 4000 x 3000 photograph against ImageMagick converting
+# the same file (aim: at most half its time; not part of the exit status).
+# Usage: scripts/bench.sh [RUNS] [all|classic|studio|formats]   (defaults 5 and all). Take final
+# figures on a quiet machine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-5}
@@ -160,10 +162,54 @@ studio() {
   done
 }
 
+# Picture formats: whole processes converting the same files, lustrowidy-cli through B2
+# (open-b2 FILE save-b2 FILE) and ImageMagick's convert with the same settings (PNG's default,
+# JPEG quality 95 without chroma subsampling, TIFF Deflate, lossless WebP). Seconds of CPU
+# (user and system, both processes' threads) are the figure, wall-clock time beside them.
+formats() {
+  local ext direction ours theirs ours_cpu theirs_cpu ours_wall theirs_wall ratio aim
+  echo
+  echo "== Picture formats, $runs runs each, alternating (load average $(cut -d' ' -f1-3 /proc/loadavg))"
+  "$convert" -seed 1 -size 4000x3000 plasma:fractal -type TrueColor BMP3:"$work/photo.bmp"
+  cpu() {  # command...: "cpu-seconds wall-seconds"
+    /usr/bin/time -f "%U %S %e" -o "$work/time.one" "$@" >/dev/null 2>&1
+    awk '{print $1 + $2, $3}' "$work/time.one"
+  }
+  declare -A convert_options=([png]="" [jpg]="-quality 95 -sampling-factor 1x1" [tif]="-compress zip"
+                              [webp]="-define webp:lossless=true")
+  printf "%-22s %12s %12s %8s\n" "" "ours cpu s" "convert s" "ratio"
+  for ext in png jpg tif webp; do
+    build/bin/lustrowidy-cli open-b2 "$work/photo.bmp" save-b2 "$work/photo.$ext"
+    for direction in write read; do
+      if [ "$direction" = write ]; then
+        ours=(build/bin/lustrowidy-cli open-b2 "$work/photo.bmp" save-b2 "$work/out.$ext")
+        # shellcheck disable=SC2206
+        theirs=("$convert" "$work/photo.bmp" ${convert_options[$ext]} "$work/convert.$ext")
+      else
+        ours=(build/bin/lustrowidy-cli open-b2 "$work/photo.$ext" save-b2 "$work/read.bmp")
+        theirs=("$convert" "$work/photo.$ext" "BMP3:$work/convert-read.bmp")
+      fi
+      : >"$work/ours" ; : >"$work/theirs"
+      for ((k = 0; k < runs; ++k)); do
+        cpu "${ours[@]}" >>"$work/ours"
+        cpu "${theirs[@]}" >>"$work/theirs"
+      done
+      ours_cpu=$(cut -d' ' -f1 "$work/ours" | median); theirs_cpu=$(cut -d' ' -f1 "$work/theirs" | median)
+      ours_wall=$(cut -d' ' -f2 "$work/ours" | median); theirs_wall=$(cut -d' ' -f2 "$work/theirs" | median)
+      ratio=$(calc "$ours_cpu / $theirs_cpu")
+      aim=$(calc "($ratio <= 0.5) ? 1 : 0")
+      printf "%-22s %12.3f %12.3f %8.2f  aim <= 0.5 %s   (wall %.3f s / %.3f s)\n" \
+        "${ext^^} $direction" "$ours_cpu" "$theirs_cpu" "$ratio" "$([ "$aim" = 1 ] && echo met || echo missed)" \
+        "$ours_wall" "$theirs_wall"
+    done
+  done
+}
+
 case "$part" in
-  all) classic; studio ;;
+  all) classic; studio; formats ;;
   classic) classic ;;
   studio) studio ;;
-  *) echo "usage: $0 [RUNS] [all|classic|studio]" >&2; exit 2 ;;
+  formats) formats ;;
+  *) echo "usage: $0 [RUNS] [all|classic|studio|formats]" >&2; exit 2 ;;
 esac
 exit $failed

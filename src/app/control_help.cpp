@@ -94,8 +94,8 @@ QString ComposeToolTip(const QString& explanation, const QString& warning) {
   for (const QString& paragraph : explanation.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
     html += QStringLiteral("<p>") + paragraph.toHtmlEscaped() + QStringLiteral("</p>");
   }
-  if (!warning.isEmpty()) {
-    html += QStringLiteral("<p><b>") + warning.toHtmlEscaped() + QStringLiteral("</b></p>");
+  for (const QString& paragraph : warning.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+    html += QStringLiteral("<p><b>") + paragraph.toHtmlEscaped() + QStringLiteral("</b></p>");
   }
   return html;
 }

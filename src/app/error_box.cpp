@@ -1,7 +1,9 @@
 // The real error box over QMessageBox, and the formatting of an error's message.
 #include "error_box.h"
 
+#include <QCoreApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include <string>
 
@@ -14,6 +16,20 @@ void MessageErrorBox::Show(const QString& text) {
                   QMessageBox::Ok, parent_);
   box.setTextFormat(Qt::PlainText);  // a file name with '<' in it is not markup
   box.exec();
+}
+
+bool MessageErrorBox::ShowPixelFault(const QString& text) {
+  QMessageBox box(QMessageBox::Critical, QString::fromLatin1(kApplicationTitle), text,
+                  QMessageBox::Ok, parent_);
+  box.setTextFormat(Qt::PlainText);
+  // In the style of the window's commands; Esc and the close button still mean OK.
+  QPushButton* stop =
+      box.addButton(QCoreApplication::translate("MessageErrorBox", "Nie pokazuj wiecej"),
+                    QMessageBox::RejectRole);
+  stop->setObjectName("StopShowingButton");
+  box.setEscapeButton(box.button(QMessageBox::Ok));
+  box.exec();
+  return box.clickedButton() == stop;
 }
 
 void ShowException(ErrorBox& box, const std::string& message) {

@@ -19,6 +19,12 @@ class ErrorBox {
   // Shows `text` as it stands (the caller has applied the full-stop rule) and returns when
   // the user has closed the box.
   virtual void Show(const QString& text) = 0;
+  // The same for the fault of one pixel of a pass, with a second button that stops the boxes
+  // for the rest of the pass; true when the user chose it.
+  virtual bool ShowPixelFault(const QString& text) {
+    Show(text);
+    return false;
+  }
 };
 
 // The real box: caption "Lustrowidy", an error icon and an OK button, modal to `parent`.
@@ -26,6 +32,8 @@ class MessageErrorBox final : public ErrorBox {
  public:
   explicit MessageErrorBox(QWidget* parent) : parent_(parent) {}
   void Show(const QString& text) override;
+  // OK, and "Nie pokazuj wiecej" (stop showing) beside it.
+  bool ShowPixelFault(const QString& text) override;
 
  private:
   QWidget* parent_;

@@ -5,18 +5,37 @@
 #include <QCompleter>
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QRegularExpression>
+
+#include "imaging/picture_formats.h"
 
 namespace lustrowidy::app {
 
-QString PictureFileFilter() {
-  return QStringLiteral("Windows Bitmap (*.bmp)");
+QString PictureFileFilter(bool allPicturesFirst) {
+  QStringList filters, everyPattern;
+  for (const PictureFormat& format : PictureFormats()) {
+    QStringList patterns;
+    for (const char* extension : format.extensions)
+      patterns << "*." + QString::fromLatin1(extension);
+    filters << QString::fromLatin1(format.description) + " (" + patterns.join(' ') + ")";
+    everyPattern << patterns;
+  }
+  if (allPicturesFirst) filters.prepend("Pictures (" + everyPattern.join(' ') + ")");
+  return filters.join(QStringLiteral(";;"));
 }
 
 QtImageFileDialog::QtImageFileDialog(Purpose purpose, QWidget* parent, const QString& objectName)
     : dialog_(new QFileDialog(parent)) {
   dialog_->setObjectName(objectName);
-  dialog_->setNameFilter(PictureFileFilter());
+  dialog_->setNameFilter(PictureFileFilter(purpose == Purpose::Load));
   dialog_->setDefaultSuffix(QStringLiteral("bmp"));
+  // A name typed without an extension gets the chosen format's, so it saves in that format.
+  QObject::connect(dialog_, &QFileDialog::filterSelected, dialog_,
+                   [dialog = dialog_.data()](const QString& filter) {
+                     static const QRegularExpression firstExtension(QStringLiteral(R"(\*\.(\w+))"));
+                     const QRegularExpressionMatch match = firstExtension.match(filter);
+                     if (match.hasMatch()) dialog->setDefaultSuffix(match.captured(1));
+                   });
   dialog_->setSizeGripEnabled(true);
   // The titles are the designed English ones in every language; the translation keeps them.
   if (purpose == Purpose::Load) {

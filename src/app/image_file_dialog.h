@@ -9,8 +9,9 @@ class QWidget;
 
 namespace lustrowidy::app {
 
-// The file types the dialogs list, as a QFileDialog name filter.
-QString PictureFileFilter();
+// The file types the dialogs list, as a QFileDialog name filter: a filter for each picture
+// format, from the formats table, and first one for all of them when `allPicturesFirst`.
+QString PictureFileFilter(bool allPicturesFirst);
 
 // What the window needs of a file dialog; tests answer it without showing anything.
 class ImageFileDialog {
@@ -22,8 +23,8 @@ class ImageFileDialog {
   virtual QString FileName() const = 0;
 };
 
-// The real dialog: a Windows bitmap file to load (it must exist) or to save (overwriting one
-// that exists only after the user confirms).
+// The real dialog: a picture file to load (it must exist) or to save (overwriting one that
+// exists only after the user confirms), offering the picture formats the program knows.
 class QtImageFileDialog final : public ImageFileDialog {
  public:
   enum class Purpose { Load, Save };

@@ -55,8 +55,14 @@ void TForm1::RunLongWork(const std::function<void(ProgressObserver&)>& work) {
     TForm1& form;
     ~EndOnExit() { form.EndLongWork(); }
   } endOnExit{*this};
-  ProgressObserver observer(*ProgressBar1, *errorBox_, work_);
-  work(observer);
+  ProgressObserver observer(*ProgressBar1, *errorBox_, work_, {Edit1, Edit2, Edit3, Edit4, Edit5});
+  try {
+    work(observer);
+  } catch (...) {
+    observer.Finish();
+    throw;
+  }
+  observer.Finish();
   if (observer.stopped()) {
     workStatus_->setText(tr("Przerwano w wierszu %1 z %2: obrazy pokazują wynik częściowy.")
                              .arg(ProgressBar1->value())

@@ -1,11 +1,12 @@
-// Progress, per-pixel faults and stop requests of a pass, on the window's progress bar, error
-// box and long-work pacing.
+// Progress, per-pixel faults, stop requests, text warnings and the summary of a pass, on the
+// window's progress bar, error box, long-work pacing and parameter fields.
 #include "progress_observer.h"
 
 #include <QProgressBar>
 
-#include "error_box.h"
+#include "field_warnings.h"
 #include "long_work.h"
+#include "pass_summary_display.h"
 
 namespace lustrowidy::app {
 
@@ -31,8 +32,17 @@ void ProgressObserver::progressStep() {
   work_.Row();
 }
 
-void ProgressObserver::pixelFault(int /*column*/, int /*row*/, const FloatingPointFault& fault) {
-  ShowException(errorBox_, fault.what());
+void ProgressObserver::pixelFault(int column, int row, const FloatingPointFault& fault) {
+  faultBoxes_.Fault(column, row, fault);
+}
+
+void ProgressObserver::sceneTextsRead(const std::vector<SceneTextWarning>& warnings) {
+  ShowFieldWarnings(fields_, warnings);
+  ClearPassSummary(bar_);  // a new pass begins
+}
+
+void ProgressObserver::passFinished(const PassSummary& summary) {
+  ShowPassSummary(bar_, summary);
 }
 
 bool ProgressObserver::stopRequested() {

@@ -5,10 +5,13 @@
 #include <functional>
 #include <optional>
 #include <ostream>
+#include <string>
 #include <string_view>
 
 #include "cli/console_observer.h"
 #include "cli/print_command.h"
+#include "cli/text_options.h"
+#include "imaging/picture_formats.h"
 #include "model/document.h"
 #include "model/messages.h"
 
@@ -32,6 +35,7 @@ struct Step {
 struct ParsedLine {
   std::vector<Step> steps;
   bool progress = false;
+  bool verbose = false;
 };
 
 struct UsageError {
@@ -50,7 +54,8 @@ void PrintUsage(std::ostream& stream) {
          << "  forward          paint A1 onto the plane (B1, B2) and the camera view into A2\n"
          << "  fill             complete B1 into B2, filling the gaps from the nearest pixels\n"
          << "  check-view       render into A2 what the camera sees of B2 in the mirror\n"
-         << "  save-a2 FILE     save A2 as a 24-bit BMP file (also save-b1, save-b2)\n"
+         << "  save-a2 FILE     save A2 in the format of FILE's extension (also save-b1,\n"
+         << "                   save-b2)\n"
          << "\n"
          << "Or, on its own: " << kProgram << " print [OPTIONS] PICTURE OUTPUT\n"
          << "  a print at real size for a mirror you own (see " << kProgram << " print --help)\n"
@@ -68,11 +73,26 @@ void PrintUsage(std::ostream& stream) {
          << "\")\n"
          << "  --mirror KIND    sphere, cylinder, cone-a or cone-v (default sphere)\n"
          << "  --progress       show a progress bar on standard error\n"
+         << "  --verbose        show what became of the camera pixels after each pass\n"
          << "  --help           show this help and exit\n"
          << "  --version        show the version and exit\n"
          << "\n"
+         << "Picture files, by the extension of their name (in any letter case):\n";
+  for (const PictureFormat& format : PictureFormats()) {
+    std::string line = "  " + std::string(format.name);
+    line.resize(9, ' ');
+    for (const char* extension : format.extensions) line += std::string(" .") + extension;
+    stream << line << "\n";
+  }
+  stream << "A file saved under any other extension, or none, is a 24-bit BMP file.\n"
+         << "\n"
+         << "Warnings about the parameter texts, and about a pass in which little or nothing\n"
+         << "reached the plane picture, go to standard error.\n"
+         << "\n"
          << "File names are used as given. Exit status: 0 done, 1 a command failed (later\n"
-         << "commands do not run), 2 the arguments could not be understood.\n"
+         << "commands do not run), 2 the arguments could not be understood, 3 every command\n"
+         << "ran but a pass produced nothing: none of its camera pixels reached the plane\n"
+         << "picture (for example because every pixel's trace faulted).\n"
          << "Example: " << kProgram
          << " open-a1 samples/test-card.bmp forward fill save-b2 out.bmp\n";
 }
@@ -87,12 +107,10 @@ std::optional<MirrorSelection> MirrorNamed(std::string_view name) {
 }
 
 // The text field an option sets, or nullptr for another name.
-std::string SceneTexts::*TextOption(std::string_view name) {
-  if (name == "--sphere") return &SceneTexts::sphere;
-  if (name == "--plane") return &SceneTexts::plane;
-  if (name == "--camera") return &SceneTexts::camera;
-  if (name == "--cylinder") return &SceneTexts::cylinder;
-  if (name == "--cone") return &SceneTexts::cone;
+std::string SceneTexts::*TextOptionNamed(std::string_view name) {
+  for (const TextOption& option : kTextOptions) {
+    if (option.name == name) return option.text;
+  }
   return nullptr;
 }
 
@@ -136,7 +154,10 @@ Outcome Parse(const std::vector<std::string>& arguments, ParsedLine& line) {
     if (argument == "--progress") {
       noValue();
       line.progress = true;
-    } else if (auto field = TextOption(argument)) {
+    } else if (argument == "--verbose") {
+      noValue();
+      line.verbose = true;
+    } else if (auto field = TextOptionNamed(argument)) {
       std::string text = optionValue();
       line.steps.push_back({argument, [field, text](Document& document, ConsoleObserver&) {
                               document.texts().*field = text;
@@ -221,7 +242,7 @@ int RunCommandLine(const std::vector<std::string>& arguments, std::ostream& out,
   }
 
   Document document;
-  ConsoleObserver observer(err, line.progress);
+  ConsoleObserver observer(err, line.progress, line.verbose, document.texts());
   for (const Step& step : line.steps) {
     observer.begin(step.name);
     try {
@@ -237,7 +258,7 @@ int RunCommandLine(const std::vector<std::string>& arguments, std::ostream& out,
     }
     observer.finish();
   }
-  return kExitSuccess;
+  return observer.passProducedNothing() ? kExitNothingProduced : kExitSuccess;
 }
 
 }  // namespace lustrowidy

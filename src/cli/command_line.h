@@ -9,8 +9,10 @@ namespace lustrowidy {
 
 // Exit statuses of lustrowidy-cli.
 inline constexpr int kExitSuccess = 0;
-inline constexpr int kExitCommandFailed = 1;  // a command failed; later commands did not run
-inline constexpr int kExitUsage = 2;          // the arguments could not be understood
+inline constexpr int kExitCommandFailed = 1;    // a command failed; later commands did not run
+inline constexpr int kExitUsage = 2;            // the arguments could not be understood
+inline constexpr int kExitNothingProduced = 3;  // every command ran, but a pass had pixels and
+                                                // none of them reached the plane picture
 
 // Runs lustrowidy-cli with the given arguments (without the program name). Help and version
 // go to out; progress, per-pixel fault lines and errors go to err. Returns the exit status.

@@ -3,16 +3,19 @@
 
 #include <ostream>
 
+#include "cli/pass_messages.h"
 #include "model/messages.h"
 
 namespace lustrowidy {
 
 namespace {
 constexpr int kBarWidth = 40;
-}
+constexpr const char* kPrefix = "lustrowidy-cli: ";
+}  // namespace
 
-ConsoleObserver::ConsoleObserver(std::ostream& err, bool showProgress)
-    : err_(err), showProgress_(showProgress) {}
+ConsoleObserver::ConsoleObserver(std::ostream& err, bool showProgress, bool verbose,
+                                 const SceneTexts& texts)
+    : err_(err), showProgress_(showProgress), verbose_(verbose), texts_(texts) {}
 
 void ConsoleObserver::begin(const std::string& commandName) {
   command_ = commandName;
@@ -20,6 +23,7 @@ void ConsoleObserver::begin(const std::string& commandName) {
   position_ = 0;
   drawnPercent_ = -1;
   faults_ = 0;
+  summary_.reset();
 }
 
 void ConsoleObserver::finish() {
@@ -27,6 +31,12 @@ void ConsoleObserver::finish() {
   if (faults_ > kShownFaults) {
     err_ << "... " << (faults_ - kShownFaults) << " more pixel faults not shown (" << faults_
          << " in all)\n";
+  }
+  if (summary_) {
+    const std::string warning = LandingWarningMessage(*summary_);
+    if (!warning.empty()) err_ << kPrefix << "warning: " << command_ << ": " << warning << '\n';
+    if (verbose_) err_ << kPrefix << command_ << ": " << SummaryMessage(*summary_) << '\n';
+    summary_.reset();
   }
   err_.flush();
   faults_ = 0;
@@ -58,6 +68,18 @@ void ConsoleObserver::pixelFault(int column, int row, const FloatingPointFault& 
   breakBarLine();
   err_ << "pixel (" << column << ", " << row << "): " << WithFullStop(fault.what()) << '\n';
   drawnPercent_ = -1;  // redraw the bar below the line at the next step
+}
+
+void ConsoleObserver::sceneTextsRead(const std::vector<SceneTextWarning>& warnings) {
+  for (const SceneTextWarning& warning : warnings) {
+    breakBarLine();
+    err_ << kPrefix << "warning: " << TextWarningMessage(warning, texts_) << '\n';
+  }
+}
+
+void ConsoleObserver::passFinished(const PassSummary& summary) {
+  summary_ = summary;
+  producedNothing_ = producedNothing_ || ProducedNothing(summary);
 }
 
 void ConsoleObserver::drawBar() {

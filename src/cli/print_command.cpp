@@ -305,7 +305,9 @@ int RunPrintCommand(const std::vector<std::string>& arguments, std::ostream& out
     return kExitCommandFailed;
   }
 
-  ConsoleObserver observer(err, progress);
+  // The print reads no parameter texts, so the observer has none to quote; it draws the bar.
+  const SceneTexts noTexts;
+  ConsoleObserver observer(err, progress, false, noTexts);
   observer.begin("print");
   RenderControl control;
   int shown = 0;
@@ -320,10 +322,10 @@ int RunPrintCommand(const std::vector<std::string>& arguments, std::ostream& out
     return kExitSuccess;
   } catch (const std::exception& failure) {
     observer.finish();
-    err << kProgram << ": " << WithFullStop(failure.what()) << '\n';
+    err << kProgram << ": " << WithFullStop(FailureMessage(failure)) << '\n';
   } catch (...) {
     observer.finish();
-    err << kProgram << ": \n";
+    err << kProgram << ": \n";  // an exception without a message shows an empty one
   }
   return kExitCommandFailed;
 }

@@ -12,9 +12,13 @@
 #include "file_access.h"
 #include "image_error.h"
 #include "large_buffer.h"
+#include "little_endian.h"
 
 namespace lustrowidy {
 namespace {
+
+using detail::PutU16;
+using detail::PutU32;
 
 constexpr std::uint64_t kFileHeaderSize = 14;
 constexpr std::uint32_t kCoreHeaderSize = 12;
@@ -35,15 +39,6 @@ std::uint16_t U16(const std::uint8_t* p) {
 std::uint32_t U32(const std::uint8_t* p) {
   return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
          std::uint32_t{p[3]} << 24;
-}
-
-void PutU16(std::vector<std::uint8_t>& out, std::uint32_t value) {
-  out.push_back(static_cast<std::uint8_t>(value));
-  out.push_back(static_cast<std::uint8_t>(value >> 8));
-}
-void PutU32(std::vector<std::uint8_t>& out, std::uint32_t value) {
-  PutU16(out, value & 0xFFFF);
-  PutU16(out, value >> 16);
 }
 
 // One colour as stored in a row of the raster.
@@ -114,6 +109,7 @@ struct Layout {
   std::uint64_t dataOffset = 0;
   std::array<Bgr, 256> palette{};        // entries past the file's table stay black
   std::array<std::uint32_t, 3> masks{};  // red, green, blue
+  std::optional<Resolution> resolution;  // from the pixels-per-metre fields, when both are set
 };
 
 // Reads the headers of a file of `size` bytes whose first bytes are `head`: the whole file, or
@@ -149,6 +145,11 @@ std::optional<Layout> ReadHeaders(std::span<const std::uint8_t> head, std::uint6
     layout.bitsPerPixel = U16(header + 14);
     layout.compression = U32(header + 16);
     colorsUsed = U32(header + 32);
+    const std::uint32_t xPerMetre = U32(header + 24), yPerMetre = U32(header + 28);
+    if (xPerMetre != 0 && yPerMetre != 0) {
+      layout.resolution =
+          ResolutionIfValid(DpiFromPixelsPerMetre(xPerMetre), DpiFromPixelsPerMetre(yPerMetre));
+    }
   }
   if (planes != 1) Fail(kBitmapNotValidMessage);
   if (layout.height < 0) {
@@ -356,6 +357,7 @@ Bitmap DecodeBmp(std::span<const std::uint8_t> file, std::int64_t maxPixels) {
   } else {
     DecodeRows(file, layout, out);
   }
+  out.setResolution(layout.resolution);
   return out;
 }
 
@@ -395,6 +397,7 @@ Bitmap ReadBmpFile(const std::string& path, std::int64_t maxPixels) {
     if (padding != 0 && fileRow + 1 < height) parts.push_back({scratch, padding});
   }
   file.readAt(layout->dataOffset, parts.data(), static_cast<int>(parts.size()));
+  out.setResolution(layout->resolution);
   return out;
 }
 

@@ -1,19 +1,22 @@
-// The Windows BMP reader and writer over bytes in memory.
+// The Windows BMP reader and writers.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "bitmap.h"
+#include "picture_writer.h"
 
 namespace lustrowidy {
 
 // Decodes a whole BMP file. Zero bytes give an empty 0 x 0 bitmap. Every other picture is
-// decoded to 24-bit colours and keeps the file's depth as its pixel format tag. Throws
+// decoded to 24-bit colours and keeps the file's depth as its pixel format tag and the
+// resolution of its pixels-per-metre fields (when both are set). Throws
 // ImageError: "Bitmap image is not valid", "Stream read error" (data shorter than the headers
 // promise) or "Out of memory" (more than kMaxBitmapPixels pixels).
 Bitmap DecodeBmp(std::span<const std::uint8_t> file);
@@ -36,5 +39,10 @@ std::vector<std::uint8_t> EncodeBmp(const Bitmap& bitmap);
 inline constexpr std::size_t kBmpHeadersSize = 54;
 std::array<std::uint8_t, kBmpHeadersSize> BmpHeaders(int width, int height,
                                                      const std::optional<Resolution>& resolution);
+
+// An uncompressed 24-bit BMP file written row by row (each row straight to its place, since
+// BMP stores them bottom-up), with the resolution in pixels per metre.
+std::unique_ptr<PictureWriter> OpenBmpWriter(const std::string& path, int width, int height,
+                                             const std::optional<Resolution>& resolution);
 
 }  // namespace lustrowidy

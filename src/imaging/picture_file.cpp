@@ -1,9 +1,11 @@
-// Loading pictures by file-name extension and saving them safely as BMP files.
+// Loading pictures by file-name extension and saving them safely in the format the name asks
+// for.
 #include "picture_file.h"
 
 #include "bmp_codec.h"
 #include "file_access.h"
 #include "image_error.h"
+#include "picture_formats.h"
 
 namespace lustrowidy {
 namespace {
@@ -27,13 +29,13 @@ int WriteBmp(ReplacingFile& file, const Bitmap& bitmap) {
 
 void LoadPictureFromFile(Bitmap& target, const std::string& path, std::int64_t maxPixels) {
   const std::string extension = ExtensionOf(path);
-  if (ExtensionIs(extension, "bmp")) {
-    Bitmap loaded = ReadBmpFile(path, maxPixels);
+  if (const PictureFormat* format = PictureFormatOf(extension)) {
+    Bitmap loaded = format->read(path, maxPixels);
     target = std::move(loaded);
     return;
   }
-  // Icons, metafiles and TIFF images are accepted but never kept: the slot becomes empty.
-  for (const char* ignored : {"ico", "wmf", "emf", "tif", "tiff"}) {
+  // Icons and metafiles are accepted but never kept: the slot becomes empty.
+  for (const char* ignored : {"ico", "wmf", "emf"}) {
     if (ExtensionIs(extension, ignored)) {
       CheckReadable(path);
       target = Bitmap();
@@ -44,9 +46,19 @@ void LoadPictureFromFile(Bitmap& target, const std::string& path, std::int64_t m
 }
 
 void SavePictureToFile(const Bitmap& bitmap, const std::string& path) {
-  ReplacingFile file(path);
-  if (const int failure = WriteBmp(file, bitmap)) file.fail(failure);
-  file.commit();
+  const PictureFormat& format = SavedPictureFormat(path);
+  if (&format == &PictureFormats().front()) {  // BMP, whatever the extension if no other
+    ReplacingFile file(path);
+    if (const int failure = WriteBmp(file, bitmap)) file.fail(failure);
+    file.commit();
+    return;
+  }
+  if (bitmap.empty()) {
+    throw ImageError(std::string("An empty picture cannot be saved as ") + format.name);
+  }
+  const auto writer = format.openWriter(path, bitmap.width(), bitmap.height(), bitmap.resolution());
+  writer->writeRows(bitmap.row(0), static_cast<std::size_t>(bitmap.stride()), bitmap.height());
+  writer->finish();
 }
 
 }  // namespace lustrowidy

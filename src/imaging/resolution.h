@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <optional>
 
 namespace lustrowidy {
 
@@ -25,6 +26,13 @@ inline std::uint32_t PixelsPerMetre(double dpi) {
 
 inline double DpiFromPixelsPerMetre(std::uint32_t perMetre) {
   return static_cast<double>(perMetre) / kInchesPerMetre;
+}
+
+// The resolution a file states, when both values are usable (positive and finite); files that
+// leave a field 0 or hold nonsense give none.
+inline std::optional<Resolution> ResolutionIfValid(double xDpi, double yDpi) {
+  const bool usable = std::isfinite(xDpi) && std::isfinite(yDpi) && xDpi > 0.0 && yDpi > 0.0;
+  return usable ? std::optional<Resolution>(Resolution{xDpi, yDpi}) : std::nullopt;
 }
 
 }  // namespace lustrowidy

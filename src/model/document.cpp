@@ -109,8 +109,7 @@ void Document::SaveB2(const std::string& path) const {
 }
 
 void Document::Forward(PassObserver& observer) {
-  TransformPass(tmForward, scene_, texts_, selection_, a1_.bitmap, a2_.bitmap, b1_.bitmap,
-                b2_.bitmap, observer);
+  RunPass(tmForward, observer);
 }
 
 void Document::Fill(PassObserver& observer) {
@@ -118,8 +117,19 @@ void Document::Fill(PassObserver& observer) {
 }
 
 void Document::CheckView(PassObserver& observer) {
-  TransformPass(tmCheckView, scene_, texts_, selection_, a1_.bitmap, a2_.bitmap, b1_.bitmap,
-                b2_.bitmap, observer);
+  RunPass(tmCheckView, observer);
+}
+
+void Document::RunPass(TraceMode mode, PassObserver& observer) {
+  std::vector<SceneTextWarning> warnings;
+  try {
+    ReadSceneParameters(scene_, texts_, selection_, &warnings);
+  } catch (const FloatingPointFault&) {
+    observer.sceneTextsRead(warnings);  // those of the texts read before the fault
+    throw;                              // ends the pass before anything is touched
+  }
+  observer.sceneTextsRead(warnings);
+  TransformPass(mode, scene_, a1_.bitmap, a2_.bitmap, b1_.bitmap, b2_.bitmap, observer);
 }
 
 }  // namespace lustrowidy

@@ -10,6 +10,7 @@
 #include "scene/read_scene.h"
 #include "scene/scene_parameters.h"
 #include "transform/pass_observer.h"
+#include "transform/transform_pass.h"
 
 namespace lustrowidy {
 
@@ -54,13 +55,16 @@ class Document {
   void SaveB1(const std::string& path) const;
   void SaveB2(const std::string& path) const;
 
-  // "Do lustrowidy", "Uzupelnij", "Sprawdz widok". Progress and per-pixel faults go to the
-  // observer; a fault outside a pixel's trace propagates and ends the command.
+  // "Do lustrowidy", "Uzupelnij", "Sprawdz widok". The passes first read the texts and the
+  // mirror choice into the scene parameters, once, and tell the observer what went wrong in
+  // the texts. Progress, per-pixel faults and the pass's summary go to the observer; a fault
+  // outside a pixel's trace propagates and ends the command.
   void Forward(PassObserver& observer);
   void Fill(PassObserver& observer);
   void CheckView(PassObserver& observer);
 
  private:
+  void RunPass(TraceMode mode, PassObserver& observer);
   // The most pixels a loaded picture may have.
   std::int64_t LoadLimit() const;
   // Loads the file into target, then gives the others its size, in their order.

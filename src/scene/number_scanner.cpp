@@ -119,22 +119,24 @@ bool ScanFloat(std::string_view text, float& value, std::size_t& length) {
   return true;
 }
 
-int ScanFloats(std::string_view text, std::string_view format, FloatTemporaries& temporaries) {
+int ScanFloats(std::string_view text, std::string_view format, FloatTemporaries& temporaries,
+               std::size_t* end) {
   std::size_t pos = 0;
+  std::size_t matched = 0;  // just past the last element matched
   int count = 0;
   std::size_t f = 0;
   while (f < format.size()) {
     if (format.substr(f, 2) == "%f") {
       f += 2;
-      pos = SkipSpace(text, pos);
+      const std::size_t start = SkipSpace(text, pos);
       float value = 0.0f;
       std::size_t length = 0;
       if (count >= static_cast<int>(temporaries.size()) ||
-          !ScanFloat(text.substr(pos), value, length)) {
+          !ScanFloat(text.substr(start), value, length)) {
         break;
       }
       temporaries[count++] = value;
-      pos += length;
+      pos = matched = start + length;
     } else if (format[f] == ' ') {
       ++f;
       pos = SkipSpace(text, pos);
@@ -142,9 +144,10 @@ int ScanFloats(std::string_view text, std::string_view format, FloatTemporaries&
       // A literal character must be the very next one of the text.
       if (pos >= text.size() || text[pos] != format[f]) break;
       ++f;
-      ++pos;
+      pos = matched = pos + 1;
     }
   }
+  if (end != nullptr) *end = matched;
   return count;
 }
 

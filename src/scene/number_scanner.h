@@ -15,8 +15,10 @@ using FloatTemporaries = std::array<float, 7>;
 // Scans text by format, whose elements are "%f" (white space skipped, then a number),
 // "," (must be the very next character) and " " (skips any run of white space, also none).
 // Stops at the first element that does not match; the rest of the text is ignored. Returns the
-// count of numbers read; the temporaries past them keep their values.
-int ScanFloats(std::string_view text, std::string_view format, FloatTemporaries& temporaries);
+// count of numbers read; the temporaries past them keep their values. `end`, when given,
+// receives where the scan stopped: the index in text just past the last element it matched.
+int ScanFloats(std::string_view text, std::string_view format, FloatTemporaries& temporaries,
+               std::size_t* end = nullptr);
 
 // The number that starts at text[0] ("%f" without the white space), if a digit can be read:
 // an optional sign, digits with at most one '.', and an optional exponent ('e' or 'E', an

@@ -3,6 +3,11 @@
 // fields read before it already hold the new numbers.
 #include "scene/read_scene.h"
 
+#include <array>
+#include <optional>
+#include <string>
+#include <utility>
+
 #include "scene/number_scanner.h"
 
 namespace lustrowidy {
@@ -16,6 +21,48 @@ Vector3 VectorFrom(const FloatTemporaries& numbers, std::size_t first) {
   return MakeVector(numbers[first], numbers[first + 1], numbers[first + 2]);
 }
 
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// The seven temporaries that the five scans of one reading share, and for each the text that
+// last gave it a number (none: it still holds the 0 the reading starts with).
+class SharedNumbers {
+ public:
+  explicit SharedNumbers(std::vector<SceneTextWarning>* warnings) : warnings_(warnings) {}
+
+  // Scans one text into the temporaries and notes what it found amiss.
+  const FloatTemporaries& Scan(SceneField field, std::string_view text, std::string_view format) {
+    std::size_t end = 0;
+    const int count = ScanFloats(text, format, numbers_, &end);
+    if (warnings_ != nullptr) Check(field, text, count, end);
+    for (int k = 0; k < count; ++k) givenBy_[static_cast<std::size_t>(k)] = field;
+    return numbers_;
+  }
+
+ private:
+  void Check(SceneField field, std::string_view text, int count, std::size_t end) const {
+    std::size_t restStart = end;
+    while (restStart < text.size() && IsBlank(text[restStart])) ++restStart;
+    SceneTextWarning warning;
+    warning.field = field;
+    warning.numbersRead = count;
+    warning.rest = std::string(text.substr(restStart));
+    warning.trailingText = !warning.missingNumbers() && !warning.rest.empty();
+    if (!warning.missingNumbers() && !warning.trailingText) return;
+    for (int k = count; k < NumbersOf(field); ++k) {
+      const std::size_t at = static_cast<std::size_t>(k);
+      warning.kept.push_back({k, numbers_[at], givenBy_[at]});
+    }
+    warning.decimalComma = LooksLikeDecimalComma(text);
+    warnings_->push_back(std::move(warning));
+  }
+
+  FloatTemporaries numbers_{};  // zeroed at every reading
+  std::array<std::optional<SceneField>, 7> givenBy_{};
+  std::vector<SceneTextWarning>* warnings_;
+};
+
 }  // namespace
 
 SceneTexts SceneTexts::Initial() {
@@ -24,37 +71,39 @@ SceneTexts SceneTexts::Initial() {
 }
 
 void ReadSceneParameters(SceneParameters& parameters, const SceneTexts& texts,
-                         const MirrorSelection& selection) {
+                         const MirrorSelection& selection,
+                         std::vector<SceneTextWarning>* warnings) {
   // Shared by the five scans and zeroed at every reading, so a number missing from a text
   // takes the one at its position in an earlier text of this reading, or 0.
-  FloatTemporaries numbers{};
+  SharedNumbers shared(warnings);
 
-  ScanFloats(texts.sphere, kFourNumbers, numbers);
-  parameters.sphereCentre = VectorFrom(numbers, 0);
-  parameters.sphereRadius = numbers[3];
+  const FloatTemporaries& sphere = shared.Scan(SceneField::kSphere, texts.sphere, kFourNumbers);
+  parameters.sphereCentre = VectorFrom(sphere, 0);
+  parameters.sphereRadius = sphere[3];
 
-  ScanFloats(texts.plane, kSevenNumbers, numbers);
-  parameters.planePoint = VectorFrom(numbers, 0);
-  parameters.planeNormal = VectorFrom(numbers, 3);
-  parameters.planeScale = numbers[6];
+  const FloatTemporaries& plane = shared.Scan(SceneField::kPlane, texts.plane, kSevenNumbers);
+  parameters.planePoint = VectorFrom(plane, 0);
+  parameters.planeNormal = VectorFrom(plane, 3);
+  parameters.planeScale = plane[6];
 
-  ScanFloats(texts.camera, kSevenNumbers, numbers);
-  parameters.cameraOrigin = VectorFrom(numbers, 0);
-  parameters.cameraTarget = VectorFrom(numbers, 3);
-  parameters.cameraScale = numbers[6];
+  const FloatTemporaries& camera = shared.Scan(SceneField::kCamera, texts.camera, kSevenNumbers);
+  parameters.cameraOrigin = VectorFrom(camera, 0);
+  parameters.cameraTarget = VectorFrom(camera, 3);
+  parameters.cameraScale = camera[6];
 
   const CameraBasis basis = BuildCameraBasis(parameters.cameraOrigin, parameters.cameraTarget);
   parameters.basisRow0 = basis.row0;
   parameters.basisRow1 = basis.row1;
   parameters.basisRow2 = basis.row2;
 
-  ScanFloats(texts.cylinder, kFourNumbersSpaced, numbers);
-  parameters.cylinderCentre = VectorFrom(numbers, 0);
-  parameters.cylinderRadius = numbers[3];
+  const FloatTemporaries& cylinder =
+      shared.Scan(SceneField::kCylinder, texts.cylinder, kFourNumbersSpaced);
+  parameters.cylinderCentre = VectorFrom(cylinder, 0);
+  parameters.cylinderRadius = cylinder[3];
 
-  ScanFloats(texts.cone, kFourNumbersSpaced, numbers);
-  parameters.coneApex = VectorFrom(numbers, 0);
-  parameters.coneTangent = numbers[3];
+  const FloatTemporaries& cone = shared.Scan(SceneField::kCone, texts.cone, kFourNumbersSpaced);
+  parameters.coneApex = VectorFrom(cone, 0);
+  parameters.coneTangent = cone[3];
 
   // A later selected button overrides an earlier one; with none selected the kind stays.
   for (std::size_t k = 0; k < selection.checked.size(); ++k) {

@@ -3,8 +3,10 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "scene/scene_parameters.h"
+#include "scene/text_warnings.h"
 
 namespace lustrowidy {
 
@@ -30,7 +32,11 @@ struct MirrorSelection {
 // Scans the texts into every field but coneUpper and forms the camera basis. When the basis
 // faults (the camera looks at itself) the fault propagates; the sphere, plane and camera fields
 // then hold the new numbers, while the basis, cylinder, cone and mirrorKind keep the old ones.
+// `warnings`, when given, receives one warning for each text whose reading went wrong, as each
+// text is read (so a faulting basis leaves those of the texts before it); the values read are
+// the same with or without it.
 void ReadSceneParameters(SceneParameters& parameters, const SceneTexts& texts,
-                         const MirrorSelection& selection);
+                         const MirrorSelection& selection,
+                         std::vector<SceneTextWarning>* warnings = nullptr);
 
 }  // namespace lustrowidy

@@ -55,9 +55,15 @@ const EntriesByDistance& Groups() {
 // smallest squared distance to a painted pixel within the (2 kReach + 1)-wide window, kBeyond
 // or more when there is none. columnSquared must be readable from -kReach to w - 1 + kReach.
 // Plain loops that the compiler vectorises; compiled for several instruction sets and chosen
-// at run time.
-[[gnu::target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")]] void SmallestSquaredDistances(
-    const std::int16_t* columnSquared, std::int16_t* squared, int w) {
+// at run time, except under ThreadSanitizer, whose run time is not yet set up when the resolver
+// of the clones runs at load and crashes there.
+#if defined(__SANITIZE_THREAD__)
+#define LUSTROWIDY_CLONES
+#else
+#define LUSTROWIDY_CLONES [[gnu::target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")]]
+#endif
+LUSTROWIDY_CLONES void SmallestSquaredDistances(const std::int16_t* columnSquared,
+                                                std::int16_t* squared, int w) {
   for (int x = 0; x < w; ++x) squared[x] = columnSquared[x];
   for (int dx = 1; dx <= kReach; ++dx) {
     const std::int16_t dxSquared = static_cast<std::int16_t>(dx * dx);
@@ -174,8 +180,11 @@ class Filler {
     for (int r = yb - 1; r >= y0; --r) {
       RunColumns(MaskRow(s, r - top), s.column.data(), w);
       if (r < y1) {
+        // Through plain pointers: the byte writes could otherwise alias the vector's own
+        // pointer, which would keep the loop from being vectorised.
         std::uint8_t* g = &s.vertical[static_cast<std::size_t>(r - y0) * w];
-        for (std::size_t x = 0; x < w; ++x) g[x] = std::min(g[x], s.column[x]);
+        const std::uint8_t* column = s.column.data();
+        for (std::size_t x = 0; x < w; ++x) g[x] = std::min(g[x], column[x]);
       }
     }
     for (int y = y0; y < y1; ++y) {

@@ -7,20 +7,16 @@
 #include <cstring>
 #include <vector>
 
-#include "geometry/camera.h"
-#include "geometry/checked_math.h"
-#include "geometry/mirrors.h"
 #include "transform/block_ring.h"
-#include "transform/pixel_coordinate.h"
+#include "transform/pass_rules.h"
 #include "transform/trace_kernels.h"
 #include "transform/worker_threads.h"
 
 namespace lustrowidy {
 namespace {
 
-constexpr TColor kNearWhite = 0xFEFEFE;  // a white source pixel on the plane
-constexpr int kBlockPixels = 16384;      // pixels per block of row-major order
-constexpr int kRingSlots = 8;            // blocks traced ahead of the commit, at most
+constexpr int kBlockPixels = 16384;  // pixels per block of row-major order
+constexpr int kRingSlots = 8;        // blocks traced ahead of the commit, at most
 
 // What the colour rule takes from a completed trace.
 struct Outcome {
@@ -28,8 +24,7 @@ struct Outcome {
   std::int32_t px = 0;
   std::int32_t py = 0;
 };
-// The pass's result before any trace has completed is the miss (0, 0, -1): black.
-constexpr Outcome kNoTraceYet{kTraceBlack, 0, 0};
+constexpr Outcome kNoOutcomeYet{MissStatus(kNoTraceYet), 0, 0};
 
 struct PixelFault {
   int index;  // within the block
@@ -52,70 +47,54 @@ struct Block {
   bool ends = false;  // a fault outside the guarded step at pixel endAt ends the pass
   int endAt = 0;
   FaultKind endKind = FaultKind::InvalidOperation;
+  PassSummary counts;  // what became of the block's pixels
 };
 
 // The scene as both the kernels and the checked tracers take it, built once per pass.
 struct PassSetup {
   KernelScene kernel;
-  CameraBasis basis;
-  PlaneSurface plane;
-  SphereMirror sphere;
-  CylinderMirror cylinder;
-  ConeMirror cone;
-  Vector3 origin;
-  std::int32_t mirrorKind = mkSphere;
+  PixelScene pixel;
   double cameraScale = 0.0;
   double planeScale = 0.0;
   double halfWidth = 0.0;
   double halfHeight = 0.0;
-  std::vector<double> columnX;  // what kernel.columnX points at, when not empty
+  std::vector<double> columnX;  // what kernel.columnX points at
 };
 
-// The scene as the checked tracers take it, and as the kernels take it. Throws
-// FloatingPointFault when a constant of the kernels faults.
-PassSetup BuildSetup(const SceneParameters& scene, int width, int height) {
-  PassSetup s;
-  s.kernel = MakeKernelScene(scene, width, height);
-  s.basis = BasisOf(scene);
-  s.plane = PlaneOf(scene);
-  s.sphere = SphereOf(scene);
-  s.cylinder = CylinderOf(scene);
-  s.cone = ConeOf(scene);
-  s.cone.upper = scene.mirrorKind == mkConeV;
-  s.origin = scene.cameraOrigin;
-  s.mirrorKind = scene.mirrorKind;
-  s.cameraScale = scene.cameraScale;
-  s.planeScale = scene.planeScale;
-  s.halfWidth = static_cast<double>(width / 2);
-  s.halfHeight = static_cast<double>(height / 2);
-  s.columnX = ColumnComponents(scene, width);
-  return s;
+// The setup of a scene the kernels cover, or false. Besides slots of one size, the kernels need
+// constants that do not fault, and a camera scale for which no PixelVector component faults
+// (they are computed outside the guarded step, where a fault ends the pass in pixel order) and
+// no pixel's direction faults (every guarded step then sets coneUpper): the largest components
+// are those of column 0 and row 0.
+bool Covered(const SceneParameters& scene, int width, int height, PassSetup& setup) {
+  if (width <= 0 || height <= 0 || scene.cameraScale == 0.0 ||
+      scene.cameraScale != scene.cameraScale) {
+    return false;
+  }
+  try {
+    setup.kernel = MakeKernelScene(scene, width, height);
+    PixelVectorY(height - 1, height, scene.cameraScale);
+    Normalized(MakeVector(PixelVectorX(0, width, scene.cameraScale),
+                          PixelVectorY(0, height, scene.cameraScale), 3.0));
+  } catch (const FloatingPointFault&) {
+    return false;
+  }
+  setup.columnX = ColumnComponents(scene, width);
+  if (setup.columnX.empty()) return false;
+  setup.kernel.columnX = setup.columnX.data();
+  setup.pixel = MakePixelScene(scene);
+  setup.cameraScale = scene.cameraScale;
+  setup.planeScale = scene.planeScale;
+  setup.halfWidth = static_cast<double>(width / 2);
+  setup.halfHeight = static_cast<double>(height / 2);
+  return true;
 }
 
-// The guarded step of one pixel through the checked tracers (may throw FloatingPointFault).
-TraceResult TraceChecked(const PassSetup& s, double x, double y) {
-  const Vector3 direction = CameraToWorld(s.basis, Normalized(MakeVector(x, y, 3.0)));
-  switch (s.mirrorKind) {
-    case mkConeV:
-    case mkConeA:
-      return TraceCone(s.cone, s.plane, s.origin, direction);
-    case mkCylinder:
-      return TraceCylinder(s.cylinder, s.plane, s.origin, direction);
-    default:
-      return TraceSphere(s.sphere, s.plane, s.origin, direction);
-  }
-}
-
-// The forward pass's colour of a source pixel (three bytes blue, green, red): white becomes
-// 0xFEFEFE so that it never reads as an unpainted plane pixel.
-inline void CopySourceColour(const std::uint8_t* source, std::uint8_t* colour) {
-  if ((source[0] & source[1] & source[2]) == 0xFF) {
-    colour[0] = colour[1] = colour[2] = 0xFE;
-  } else {
-    colour[0] = source[0];
-    colour[1] = source[1];
-    colour[2] = source[2];
-  }
+// A colour into a pixel's three bytes (blue, green, red).
+inline void StoreColour(TColor colour, std::uint8_t* bytes) {
+  bytes[0] = static_cast<std::uint8_t>(colour >> 16);
+  bytes[1] = static_cast<std::uint8_t>(colour >> 8);
+  bytes[2] = static_cast<std::uint8_t>(colour);
 }
 
 class FastPass {
@@ -131,9 +110,12 @@ class FastPass {
         observer_(observer),
         width_(a1.width()),
         height_(a1.height()),
+        planeWidth_(forward ? b1.width() : b2.width()),
+        planeHeight_(forward ? b1.height() : b2.height()),
         kernel_(SelectTraceKernel()) {}
 
-  void Run() {
+  // Runs the pass; false when the observer stopped it.
+  bool Run() {
     const std::int64_t pixels = std::int64_t{width_} * height_;
     const int blocks = static_cast<int>((pixels + kBlockPixels - 1) / kBlockPixels);
     for (Block& block : ring_) {  // allocated here, so the tracing threads never allocate
@@ -141,14 +123,21 @@ class FastPass {
       block.targets.reserve(kBlockPixels);
       block.faults.reserve(kBlockPixels);
     }
-    Outcome carry = kNoTraceYet;  // the last completed trace of the blocks committed so far
+    Outcome carry = kNoOutcomeYet;  // the last completed trace of the blocks committed so far
+    bool ranThrough = true;
     RunBlockRing(
         {blocks, kRingSlots, PassThreadCount()},
         [this](int index, int slot, int) {
           TraceBlock(ring_[slot], std::int64_t{index} * kBlockPixels);
         },
-        [this, &carry](int, int slot) { return Commit(ring_[slot], carry); });
+        [this, &carry, &ranThrough](int, int slot) {
+          return ranThrough = Commit(ring_[slot], carry);
+        });
+    return ranThrough;
   }
+
+  // The counts of the blocks committed so far: of every pixel once Run has run through.
+  const PassSummary& summary() const { return summary_; }
 
  private:
   void TraceBlock(Block& block, std::int64_t first) const {
@@ -161,6 +150,7 @@ class FastPass {
     block.unresolved = 0;
     block.hasOutcome = false;
     block.ends = false;
+    block.counts = PassSummary{};
 
     std::uint8_t status[kKernelRun];
     std::int32_t px[kKernelRun], py[kKernelRun];
@@ -193,9 +183,10 @@ class FastPass {
       const double x = PixelVectorX(j + r, width_, setup_.cameraScale);
       TraceResult result;
       try {
-        result = TraceChecked(setup_, x, y);
+        result = TracePixel(setup_.pixel, x, y);
       } catch (const FloatingPointFault& fault) {
         block.faults.push_back({k + r, fault.kind()});
+        ++block.counts.faulted;
         if (block.hasOutcome) {
           Emit(block, k + r, i, j + r, block.last);
         } else {
@@ -205,14 +196,12 @@ class FastPass {
       }
       Outcome outcome;
       if (IsMiss(result)) {
-        outcome.status = result.y > 0.0 ? kTraceNavy : kTraceBlack;
+        outcome.status = MissStatus(result);
       } else {
         try {
-          outcome.status = kTraceHit;
-          outcome.px = PixelCoordinate(
-              CheckedAdd(CheckedMul(setup_.planeScale, result.x), setup_.halfWidth));
-          outcome.py = PixelCoordinate(
-              CheckedAdd(CheckedMul(setup_.planeScale, result.y), setup_.halfHeight));
+          const PlanePixel p =
+              PlanePixelOf(result, setup_.planeScale, setup_.halfWidth, setup_.halfHeight);
+          outcome = {kTraceHit, p.x, p.y};
         } catch (const FloatingPointFault& fault) {
           block.ends = true;
           block.endAt = k + r;
@@ -220,9 +209,30 @@ class FastPass {
           return false;
         }
       }
+      Count(block.counts, outcome);
       Emit(block, k + r, i, j + r, outcome);
     }
     return true;
+  }
+
+  bool OnPicture(const Outcome& hit) const {
+    return static_cast<unsigned>(hit.px) < static_cast<unsigned>(planeWidth_) &&
+           static_cast<unsigned>(hit.py) < static_cast<unsigned>(planeHeight_);
+  }
+
+  // What became of one pixel whose trace completed.
+  void Count(PassSummary& counts, const Outcome& outcome) const {
+    switch (outcome.status) {
+      case kTraceHit:
+        ++(OnPicture(outcome) ? counts.onPicture : counts.offPicture);
+        break;
+      case kTraceNavy:
+        ++counts.awayFromPlane;
+        break;
+      default:
+        ++counts.missedMirror;
+        break;
+    }
   }
 
   // The colour rule of a run of completed traces, pixels k .. k + run - 1 (columns j .. of row
@@ -233,19 +243,26 @@ class FastPass {
     std::int32_t* target = &block.targets[static_cast<std::size_t>(k)];
     const std::uint8_t* source = a1_.row(i) + 3 * static_cast<std::size_t>(j);
     const int stride = forward_ ? b1_.stride() : b2_.stride();
-    const unsigned planeWidth = static_cast<unsigned>(forward_ ? width_ : b2_.width());
-    const unsigned planeHeight = static_cast<unsigned>(forward_ ? height_ : b2_.height());
+    const unsigned planeWidth = static_cast<unsigned>(planeWidth_);
+    const unsigned planeHeight = static_cast<unsigned>(planeHeight_);
+    // The outcomes by status in a loop of their own, which the compiler vectorises; the
+    // landings on the picture where the colour rule tests them anyway.
+    int navy = 0, hits = 0, onPicture = 0;
+    for (int r = 0; r < run; ++r) {
+      navy += status[r] == kTraceNavy ? 1 : 0;
+      hits += status[r] == kTraceHit ? 1 : 0;
+    }
     for (int r = 0; r < run; ++r, colour += 3, source += 3) {
       target[r] = -1;
       if (status[r] != kTraceHit) {
-        colour[0] = status[r] == kTraceNavy ? 0x80 : 0;  // navy 0x800000 is blue 0x80
-        colour[1] = colour[2] = 0;
+        StoreColour(MarkerColour(static_cast<TraceStatus>(status[r])), colour);
         continue;
       }
       const bool inside =
           static_cast<unsigned>(px[r]) < planeWidth && static_cast<unsigned>(py[r]) < planeHeight;
+      onPicture += inside ? 1 : 0;
       if (forward_) {
-        CopySourceColour(source, colour);
+        ForwardColour(source, colour);
         if (inside) target[r] = py[r] * stride + 3 * px[r];
       } else if (inside) {
         const std::uint8_t* seen = b2_.row(py[r]) + 3 * static_cast<std::size_t>(px[r]);
@@ -253,9 +270,13 @@ class FastPass {
         colour[1] = seen[1];
         colour[2] = seen[2];
       } else {
-        colour[0] = colour[1] = colour[2] = 0;  // OutsideColor paints black
+        StoreColour(clBlack, colour);  // OutsideColor paints black
       }
     }
+    block.counts.onPicture += onPicture;
+    block.counts.offPicture += hits - onPicture;
+    block.counts.awayFromPlane += navy;
+    block.counts.missedMirror += run - hits - navy;
     block.last = Outcome{status[run - 1], px[run - 1], py[run - 1]};
     block.hasOutcome = true;
   }
@@ -271,24 +292,16 @@ class FastPass {
     std::uint8_t* colour = &block.colours[3 * static_cast<std::size_t>(k)];
     std::int32_t target = -1;
     if (outcome.status == kTraceHit) {
-      const bool inside = static_cast<unsigned>(outcome.px) < static_cast<unsigned>(width_) &&
-                          static_cast<unsigned>(outcome.py) < static_cast<unsigned>(height_);
       if (forward_) {
-        const std::uint8_t* source = a1_.row(i) + 3 * static_cast<std::size_t>(j);
-        CopySourceColour(source, colour);
-        if (inside) target = outcome.py * b1_.stride() + 3 * outcome.px;
+        ForwardColour(a1_.row(i) + 3 * static_cast<std::size_t>(j), colour);
+        if (OnPicture(outcome)) target = outcome.py * b1_.stride() + 3 * outcome.px;
       } else {
         TColor seen = b2_.pixel(outcome.px, outcome.py);
         if (seen < 0) seen = clBlack;  // OutsideColor paints black
-        colour[0] = static_cast<std::uint8_t>(seen >> 16);
-        colour[1] = static_cast<std::uint8_t>(seen >> 8);
-        colour[2] = static_cast<std::uint8_t>(seen);
+        StoreColour(seen, colour);
       }
     } else {
-      const TColor marker = outcome.status == kTraceNavy ? clNavy : clBlack;
-      colour[0] = static_cast<std::uint8_t>(marker >> 16);
-      colour[1] = static_cast<std::uint8_t>(marker >> 8);
-      colour[2] = static_cast<std::uint8_t>(marker);
+      StoreColour(MarkerColour(static_cast<TraceStatus>(outcome.status)), colour);
     }
     block.targets[static_cast<std::size_t>(k)] = target;
   }
@@ -325,6 +338,7 @@ class FastPass {
       k += segment;
     }
     if (block.hasOutcome) carry = block.last;
+    summary_ += block.counts;
     return true;
   }
 
@@ -355,18 +369,18 @@ class FastPass {
   PassObserver& observer_;
   const int width_;
   const int height_;
+  const int planeWidth_;  // the plane picture: B1 forward, B2 in the check view
+  const int planeHeight_;
   const TraceRunFunction kernel_;
+  PassSummary summary_;  // of the blocks committed so far
 
   Block ring_[kRingSlots];
 };
 
 }  // namespace
 
-void TransformPass(TraceMode mode, SceneParameters& scene, const SceneTexts& texts,
-                   const MirrorSelection& selection, const Bitmap& a1, Bitmap& a2, Bitmap& b1,
+void TransformPass(TraceMode mode, SceneParameters& scene, const Bitmap& a1, Bitmap& a2, Bitmap& b1,
                    Bitmap& b2, PassObserver& observer) {
-  ReadSceneParameters(scene, texts, selection);  // a fault here ends the pass untouched
-  const SceneParameters& read = scene;
   const int width = a1.width();
   const int height = a1.height();
   const bool forward = mode == tmForward;
@@ -375,20 +389,9 @@ void TransformPass(TraceMode mode, SceneParameters& scene, const SceneTexts& tex
                                       b2.width() == width && b2.height() == height));
   const bool distinct =
       &a1 != &a2 && &a1 != &b1 && &a1 != &b2 && &a2 != &b1 && &a2 != &b2 && &b1 != &b2;
-  bool covered = sameSize && distinct && width > 0 && height > 0 && read.cameraScale != 0.0 &&
-                 read.cameraScale == read.cameraScale;
   PassSetup setup;
-  if (covered) {
-    try {
-      setup = BuildSetup(read, width, height);
-    } catch (const FloatingPointFault&) {
-      covered = false;
-    }
-    if (!setup.columnX.empty()) setup.kernel.columnX = setup.columnX.data();
-  }
-  if (!covered) {
-    // Reading the texts again gives the same parameters, so the one-thread pass does it all.
-    TransformPassReference(mode, scene, texts, selection, a1, a2, b1, b2, observer);
+  if (!sameSize || !distinct || !Covered(scene, width, height, setup)) {
+    TransformPassReference(mode, scene, a1, a2, b1, b2, observer);
     return;
   }
 
@@ -405,12 +408,11 @@ void TransformPass(TraceMode mode, SceneParameters& scene, const SceneTexts& tex
       }
     });
   }
-  // Every pixel's guarded step sets coneUpper before its trace; there is at least one.
-  if (scene.mirrorKind == mkConeV) scene.coneUpper = true;
-  if (scene.mirrorKind == mkConeA) scene.coneUpper = false;
+  // Every pixel's guarded step sets coneUpper before its trace, and no direction faults here.
+  SetConeUpper(scene);
 
   FastPass pass(forward, setup, a1, a2, b1, b2, observer);
-  pass.Run();
+  if (pass.Run()) observer.passFinished(pass.summary());
 }
 
 }  // namespace lustrowidy

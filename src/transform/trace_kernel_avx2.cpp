@@ -15,4 +15,9 @@ bool TraceRunAvx2(const KernelScene& scene, double y, int j0, int count, std::ui
   return kernel_avx2::TraceRun(scene, y, j0, count, status, px, py);
 }
 
+bool TraceRealsAvx2(const KernelScene& scene, double y, int j0, int count, std::uint8_t* status,
+                    double* fx, double* fy) {
+  return kernel_avx2::TraceReals(scene, y, j0, count, status, fx, fy);
+}
+
 }  // namespace lustrowidy

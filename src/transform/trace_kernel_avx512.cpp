@@ -16,4 +16,9 @@ bool TraceRunAvx512(const KernelScene& scene, double y, int j0, int count, std::
   return kernel_avx512::TraceRun(scene, y, j0, count, status, px, py);
 }
 
+bool TraceRealsAvx512(const KernelScene& scene, double y, int j0, int count, std::uint8_t* status,
+                      double* fx, double* fy) {
+  return kernel_avx512::TraceReals(scene, y, j0, count, status, fx, fy);
+}
+
 }  // namespace lustrowidy

@@ -284,11 +284,32 @@ inline void Coordinates(Doubles f, std::int32_t* out, int lanes) {
 // The mirrors as the run's loop takes them, chosen once per run.
 enum class Mirror { kSphere, kCylinder, kConeUpper, kConeLower };
 
+// Where a step's plane positions go: their pixel coordinates for the pass, or the reals
+// planeScale * u + hw and planeScale * v + hh themselves for the tests, which compare every bit.
+struct ToPixels {
+  std::int32_t* px;
+  std::int32_t* py;
+  void Store(const LaneResult& r, int k, int lanes) const {
+    Coordinates(r.fx, px + k, lanes);
+    Coordinates(r.fy, py + k, lanes);
+  }
+};
+struct ToReals {
+  double* fx;
+  double* fy;
+  void Store(const LaneResult& r, int k, int lanes) const {
+    for (int l = 0; l < lanes; ++l) {
+      fx[k + l] = Lane(r.fx, l);
+      fy[k + l] = Lane(r.fy, l);
+    }
+  }
+};
+
 // The traced lanes of one step (kLanes pixels): columns j, j + 1, ... (lanes past the run repeat
 // its last pixel, so they raise only the flags a real pixel raises).
-template <Mirror kMirror>
+template <Mirror kMirror, typename Output>
 inline void TraceLanes(const KernelScene& scene, Doubles x, Doubles y, std::uint8_t* status,
-                       std::int32_t* px, std::int32_t* py, int lanes) {
+                       const Output& output, int k, int lanes) {
   const Doubles three = Broadcast(3.0);
   const Doubles length = Sqrt((x * x + y * y) + three * three);
   const Vec unit{x / length, y / length, three / length};
@@ -306,17 +327,17 @@ inline void TraceLanes(const KernelScene& scene, Doubles x, Doubles y, std::uint
   } else {
     r = TraceSphere(scene, O, D);
   }
-  for (int k = 0; k < lanes; ++k) {
-    status[k] = Lane(r.planeHit, k) ? kTraceHit : (Lane(r.mirrorHit, k) ? kTraceNavy : kTraceBlack);
+  for (int l = 0; l < lanes; ++l) {
+    status[k + l] =
+        Lane(r.planeHit, l) ? kTraceHit : (Lane(r.mirrorHit, l) ? kTraceNavy : kTraceBlack);
   }
-  Coordinates(r.fx, px, lanes);
-  Coordinates(r.fy, py, lanes);
+  output.Store(r, k, lanes);
 }
 
 // The run's loop for one mirror, with the whole trace inlined into it.
-template <Mirror kMirror>
+template <Mirror kMirror, typename Output>
 [[gnu::flatten]] void TraceColumns(const KernelScene& scene, double y, int j0, int count,
-                                   std::uint8_t* status, std::int32_t* px, std::int32_t* py) {
+                                   std::uint8_t* status, const Output& output) {
   const Doubles row = Broadcast(y);
   Doubles offsets;
   for (int k = 0; k < kLanes; ++k) offsets.v[k / kNativeLanes][k % kNativeLanes] = k;
@@ -337,26 +358,27 @@ template <Mirror kMirror>
       x = ((column - Broadcast(scene.halfWidthInt)) + Broadcast(0.5)) /
           Broadcast(scene.cameraScale);
     }
-    TraceLanes<kMirror>(scene, x, row, status + k, px + k, py + k, lanes);
+    TraceLanes<kMirror>(scene, x, row, status, output, k, lanes);
   }
 }
 
 // Out of line, so that no operation of the run can be moved across the reading of the flags.
+template <typename Output>
 [[gnu::noinline]] void TraceRunUnchecked(const KernelScene& scene, double y, int j0, int count,
-                                         std::uint8_t* status, std::int32_t* px, std::int32_t* py) {
+                                         std::uint8_t* status, const Output& output) {
   switch (scene.mirror) {
     case KernelScene::kCylinder:
-      TraceColumns<Mirror::kCylinder>(scene, y, j0, count, status, px, py);
+      TraceColumns<Mirror::kCylinder>(scene, y, j0, count, status, output);
       break;
     case KernelScene::kCone:
       if (scene.coneUpper) {
-        TraceColumns<Mirror::kConeUpper>(scene, y, j0, count, status, px, py);
+        TraceColumns<Mirror::kConeUpper>(scene, y, j0, count, status, output);
       } else {
-        TraceColumns<Mirror::kConeLower>(scene, y, j0, count, status, px, py);
+        TraceColumns<Mirror::kConeLower>(scene, y, j0, count, status, output);
       }
       break;
     default:
-      TraceColumns<Mirror::kSphere>(scene, y, j0, count, status, px, py);
+      TraceColumns<Mirror::kSphere>(scene, y, j0, count, status, output);
       break;
   }
 }
@@ -365,14 +387,27 @@ template <Mirror kMirror>
 constexpr unsigned kFaultFlags = 0x01 | 0x04 | 0x08;
 constexpr unsigned kAllFlags = 0x3F;
 
-bool TraceRun(const KernelScene& scene, double y, int j0, int count, std::uint8_t* status,
-              std::int32_t* px, std::int32_t* py) {
+// The run with the thread's status flags cleared before and restored after; true when no fault
+// flag came up.
+template <typename Output>
+bool TraceRunChecked(const KernelScene& scene, double y, int j0, int count, std::uint8_t* status,
+                     const Output& output) {
   const unsigned saved = _mm_getcsr();
   _mm_setcsr(saved & ~kAllFlags);
-  TraceRunUnchecked(scene, y, j0, count, status, px, py);
+  TraceRunUnchecked(scene, y, j0, count, status, output);
   const unsigned raised = _mm_getcsr();
   _mm_setcsr(saved);
   return (raised & kFaultFlags) == 0;
+}
+
+bool TraceRun(const KernelScene& scene, double y, int j0, int count, std::uint8_t* status,
+              std::int32_t* px, std::int32_t* py) {
+  return TraceRunChecked(scene, y, j0, count, status, ToPixels{px, py});
+}
+
+bool TraceReals(const KernelScene& scene, double y, int j0, int count, std::uint8_t* status,
+                double* fx, double* fy) {
+  return TraceRunChecked(scene, y, j0, count, status, ToReals{fx, fy});
 }
 
 }  // namespace lustrowidy::LUSTROWIDY_KERNEL_NAMESPACE

@@ -15,4 +15,9 @@ bool TraceRunSse2(const KernelScene& scene, double y, int j0, int count, std::ui
   return kernel_sse2::TraceRun(scene, y, j0, count, status, px, py);
 }
 
+bool TraceRealsSse2(const KernelScene& scene, double y, int j0, int count, std::uint8_t* status,
+                    double* fx, double* fy) {
+  return kernel_sse2::TraceReals(scene, y, j0, count, status, fx, fy);
+}
+
 }  // namespace lustrowidy

@@ -81,11 +81,21 @@ TraceRunFunction SelectTraceKernel();
 // The name of the kernel SelectTraceKernel() returns.
 const char* TraceKernelName();
 
+// The same traces, giving for each hit the reals that PixelCoordinate takes,
+// planeScale * u + hw and planeScale * v + hh, instead of their pixel coordinates: for the
+// tests, which compare every bit of them with the checked path.
+using TraceRealsFunction = bool (*)(const KernelScene&, double y, int j0, int count,
+                                    std::uint8_t* status, double* fx, double* fy);
+
 bool TraceRunSse2(const KernelScene&, double, int, int, std::uint8_t*, std::int32_t*,
                   std::int32_t*);
 bool TraceRunAvx2(const KernelScene&, double, int, int, std::uint8_t*, std::int32_t*,
                   std::int32_t*);
 bool TraceRunAvx512(const KernelScene&, double, int, int, std::uint8_t*, std::int32_t*,
                     std::int32_t*);
+
+bool TraceRealsSse2(const KernelScene&, double, int, int, std::uint8_t*, double*, double*);
+bool TraceRealsAvx2(const KernelScene&, double, int, int, std::uint8_t*, double*, double*);
+bool TraceRealsAvx512(const KernelScene&, double, int, int, std::uint8_t*, double*, double*);
 
 }  // namespace lustrowidy

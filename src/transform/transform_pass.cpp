@@ -1,52 +1,13 @@
-// The transform pass: the per-pixel loop over A1, its guarded trace and the colour rule.
+// The transform pass as the plain statement of its rules: one camera pixel after another on the
+// calling thread, through the checked tracers.
 #include "transform/transform_pass.h"
 
-#include "geometry/checked_math.h"
-#include "geometry/mirrors.h"
-#include "transform/pixel_coordinate.h"
+#include "transform/pass_rules.h"
 
 namespace lustrowidy {
-namespace {
 
-// The pass's result before any trace of the pass has completed: a miss with v = 0, so a pixel
-// whose very first trace faults is painted black.
-constexpr TraceResult kNoTraceYet{0.0, 0.0, -1.0};
-
-// What a white source pixel becomes on the plane, so that it never reads as unpainted.
-constexpr TColor kNearWhite = 0xFEFEFE;
-
-// The mirrors and the plane as the tracers take them, built once per pass from the scene.
-struct PassScene {
-  CameraBasis basis;
-  PlaneSurface plane;
-  SphereMirror sphere;
-  CylinderMirror cylinder;
-  ConeMirror cone;
-};
-
-// The guarded step of one camera pixel: its world direction and the trace through the mirror.
-TraceResult TracePixel(SceneParameters& scene, const PassScene& pass, double x, double y) {
-  const Vector3 direction = CameraToWorld(pass.basis, Normalized(MakeVector(x, y, 3.0)));
-  switch (scene.mirrorKind) {
-    case mkConeV:
-      scene.coneUpper = true;
-      return TraceCone(pass.cone, pass.plane, scene.cameraOrigin, direction);
-    case mkConeA:
-      scene.coneUpper = false;
-      return TraceCone(pass.cone, pass.plane, scene.cameraOrigin, direction);
-    case mkCylinder:
-      return TraceCylinder(pass.cylinder, pass.plane, scene.cameraOrigin, direction);
-    default:  // mkSphere, and any value no radio button sets
-      return TraceSphere(pass.sphere, pass.plane, scene.cameraOrigin, direction);
-  }
-}
-
-}  // namespace
-
-void TransformPassReference(TraceMode mode, SceneParameters& scene, const SceneTexts& texts,
-                            const MirrorSelection& selection, const Bitmap& a1, Bitmap& a2,
+void TransformPassReference(TraceMode mode, SceneParameters& scene, const Bitmap& a1, Bitmap& a2,
                             Bitmap& b1, Bitmap& b2, PassObserver& observer) {
-  ReadSceneParameters(scene, texts, selection);  // a fault here ends the pass untouched
   const int width = a1.width();
   const int height = a1.height();
   observer.progressStart(height);
@@ -61,11 +22,12 @@ void TransformPassReference(TraceMode mode, SceneParameters& scene, const SceneT
     }
   }
 
-  PassScene pass{BasisOf(scene), PlaneOf(scene), SphereOf(scene), CylinderOf(scene), ConeOf(scene)};
-  pass.cone.upper = scene.mirrorKind == mkConeV;  // what the guarded step sets coneUpper to
+  const PixelScene pixelScene = MakePixelScene(scene);
   const double halfWidth = static_cast<double>(width / 2);
   const double halfHeight = static_cast<double>(height / 2);
+  const Bitmap& planePicture = forward ? b1 : b2;  // where a landing counts as on the picture
 
+  PassSummary summary;
   TraceResult result = kNoTraceYet;
   for (int i = 0; i < height; ++i) {
     observer.progressStep();
@@ -74,37 +36,45 @@ void TransformPassReference(TraceMode mode, SceneParameters& scene, const SceneT
     const double y = PixelVectorY(i, height, scene.cameraScale);
     for (int j = 0; j < width; ++j) {
       const double x = PixelVectorX(j, width, scene.cameraScale);
+      bool faulted = false;
       try {
-        result = TracePixel(scene, pass, x, y);
+        SetConeUpper(scene);
+        result = TracePixel(pixelScene, x, y);
       } catch (const FloatingPointFault& fault) {
         // The faulting trace writes nothing: the colour rule below uses the last
         // result that completed in this pass.
         observer.pixelFault(j, i, fault);
+        faulted = true;
       }
 
       TColor colour;
+      bool onPicture = false;
       if (IsMiss(result)) {
-        colour = result.y > 0.0 ? clNavy : clBlack;
+        colour = MarkerColour(MissStatus(result));
       } else {
-        // Checked like every other double operation; a fault here is outside the guard.
-        const std::int32_t px =
-            PixelCoordinate(CheckedAdd(CheckedMul(scene.planeScale, result.x), halfWidth));
-        const std::int32_t py =
-            PixelCoordinate(CheckedAdd(CheckedMul(scene.planeScale, result.y), halfHeight));
+        const PlanePixel p = PlanePixelOf(result, scene.planeScale, halfWidth, halfHeight);
+        onPicture =
+            p.x >= 0 && p.x < planePicture.width() && p.y >= 0 && p.y < planePicture.height();
         if (forward) {
-          colour = a1.pixel(j, i);
-          if (colour == clWhite) {
-            colour = kNearWhite;
-          }
-          b1.setPixel(px, py, colour);
-          b2.setPixel(px, py, colour);
+          colour = ForwardColour(a1.pixel(j, i));
+          b1.setPixel(p.x, p.y, colour);
+          b2.setPixel(p.x, p.y, colour);
         } else {
-          colour = b2.pixel(px, py);  // outside B2: OutsideColor, which paints black
+          colour = b2.pixel(p.x, p.y);  // outside B2: OutsideColor, which paints black
         }
       }
       a2.setPixel(j, i, colour);
+
+      if (faulted) {
+        ++summary.faulted;
+      } else if (IsMiss(result)) {
+        ++(MissStatus(result) == kTraceNavy ? summary.awayFromPlane : summary.missedMirror);
+      } else {
+        ++(onPicture ? summary.onPicture : summary.offPicture);
+      }
     }
   }
+  observer.passFinished(summary);
 }
 
 }  // namespace lustrowidy

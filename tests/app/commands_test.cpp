@@ -213,7 +213,7 @@ TEST_F(CommandsTest, EachSaveCommandWritesItsOwnSlot) {
     const Bitmap& slot;
     const char* name;
   } const rows[] = {
-      {form().Zapisz1, document().slotA2().bitmap, "a2.png"},  // the extension does not matter
+      {form().Zapisz1, document().slotA2().bitmap, "a2.gif"},  // BMP for an unknown extension
       {form().ZapiszB11, document().slotB1().bitmap, "b1.bmp"},
       {form().ZapiszB21, document().slotB2().bitmap, "b2.bmp"},
   };
@@ -246,8 +246,8 @@ TEST_F(CommandsTest, LoadErrorsAreShownWithTheFullStopRuleAndChangeNothing) {
     QString path;
     QString text;
   } const rows[] = {
-      {"unknown extension", WritePicture("picture.png", Pattern(4, 4)),
-       "Unknown picture file extension (.png)"},
+      {"unknown extension", WritePicture("picture.gif", Pattern(4, 4)),
+       "Unknown picture file extension (.gif)"},
       {"no extension", WriteBytes("picture", QByteArray("BM")),
        "Unknown picture file extension (.)"},
       {"bad signature", WriteBytes("bad.bmp", badSignature), "Bitmap image is not valid."},

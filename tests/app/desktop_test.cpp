@@ -146,7 +146,8 @@ TEST(StartArgumentsTest, PictureStudioAndErrors) {
   }
   const QString help = ParseStartArguments({"--help"}).text;
   EXPECT_TRUE(help.contains("OBRAZ")) << help.toStdString();
-  EXPECT_FALSE(help.contains("studio")) << "not offered before the studio exists";
+  // "--studio", not "studio": the usage line holds the program's path, which may well say studio.
+  EXPECT_FALSE(help.contains("--studio")) << "not offered before the studio exists";
   EXPECT_TRUE(ParseStartArguments({"--version"}).text.contains("0.1.0"));
   EXPECT_TRUE(ParseStartArguments({"--bogus"}).text.contains("bogus"));
 }

@@ -54,10 +54,7 @@ class LongWorkTest : public ::testing::Test {
     for (int y = 0; y < 120; ++y) {
       for (int x = 0; x < 160; ++x) picture.setPixel(x, y, (x * 3) | (y * 5) << 8 | 0x400000);
     }
-    const QString path = directory_.filePath("source.bmp");
-    SavePictureToFile(picture, QFile::encodeName(path).toStdString());
-    prompted_.loadDialog->answers.push_back(path);
-    form().Otworz1->trigger();
+    prompted_.OpenInA1(picture, directory_.filePath("source.bmp"));
     ASSERT_TRUE(prompted_.errorBox->texts.isEmpty());
   }
 

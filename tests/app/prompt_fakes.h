@@ -1,6 +1,8 @@
 // Answers to the window's file dialogs and a record of its error boxes, for tests.
 #pragma once
 
+#include <QAction>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 
@@ -12,6 +14,7 @@
 
 #include "error_box.h"
 #include "image_file_dialog.h"
+#include "imaging/picture_file.h"
 #include "main_window.h"
 
 namespace lustrowidy::app::testing {
@@ -40,16 +43,23 @@ class ScriptedFileDialog final : public ImageFileDialog {
   QString fileName_;
 };
 
-// Keeps every text shown; `onShow` runs while the box would be open.
+// Keeps every text shown; `onShow` runs while the box would be open. A pixel fault's box is
+// answered with its second button ("stop showing") at the stopShowingAt-th such box.
 class RecordingErrorBox final : public ErrorBox {
  public:
   void Show(const QString& text) override {
     texts.append(text);
     if (onShow) onShow();
   }
+  bool ShowPixelFault(const QString& text) override {
+    Show(text);
+    return ++pixelFaultBoxes == stopShowingAt;
+  }
 
   QStringList texts;
   std::function<void()> onShow;
+  int pixelFaultBoxes = 0;
+  int stopShowingAt = 0;  // 0: never
 };
 
 // A window whose dialogs and error box the test answers and reads.
@@ -63,6 +73,13 @@ struct PromptedForm {
     errorBox = box.get();
     form = std::make_unique<TForm1>(nullptr,
                                     FormPrompts{std::move(load), std::move(save), std::move(box)});
+  }
+
+  // Saves picture at path and opens it into A1 through "Otworz A1", as a user would.
+  void OpenInA1(const Bitmap& picture, const QString& path) {
+    SavePictureToFile(picture, QFile::encodeName(path).toStdString());
+    loadDialog->answers.push_back(path);
+    form->Otworz1->trigger();
   }
 
   std::unique_ptr<TForm1> form;

@@ -296,12 +296,20 @@ TEST(ImageFileDialogTest, LoadAndSaveDialogSettings) {
   QtImageFileDialog save(QtImageFileDialog::Purpose::Save, &parent, "SaveImageDialog");
   EXPECT_EQ(load.dialog()->windowTitle(), "Load image");
   EXPECT_EQ(save.dialog()->windowTitle(), "Save image");
+  const QStringList formats = {"Windows Bitmap (*.bmp)", "PNG image (*.png)",
+                               "JPEG image (*.jpg *.jpeg)", "TIFF image (*.tif *.tiff)",
+                               "WebP image (*.webp)"};
+  EXPECT_EQ(load.dialog()->nameFilters(),
+            QStringList{"Pictures (*.bmp *.png *.jpg *.jpeg *.tif *.tiff *.webp)"} + formats);
+  EXPECT_EQ(save.dialog()->nameFilters(), formats);
   for (QFileDialog* dialog : {load.dialog(), save.dialog()}) {
     SCOPED_TRACE(dialog->objectName().toStdString());
-    EXPECT_EQ(dialog->nameFilters(), QStringList{"Windows Bitmap (*.bmp)"});
     EXPECT_EQ(dialog->defaultSuffix(), "bmp");
     EXPECT_TRUE(dialog->isSizeGripEnabled());
   }
+  // Choosing a format makes it the extension of a name typed without one.
+  emit save.dialog()->filterSelected("JPEG image (*.jpg *.jpeg)");
+  EXPECT_EQ(save.dialog()->defaultSuffix(), "jpg");
   EXPECT_EQ(load.dialog()->fileMode(), QFileDialog::ExistingFile);
   EXPECT_EQ(load.dialog()->acceptMode(), QFileDialog::AcceptOpen);
   EXPECT_EQ(save.dialog()->acceptMode(), QFileDialog::AcceptSave);

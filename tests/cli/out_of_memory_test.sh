@@ -3,6 +3,7 @@
 # few address-space limits (ulimit -v) from too little for one picture to enough for all four.
 # Under each limit it must either succeed or end with status 1 and "Out of memory.", never be
 # killed by an exception that escaped a thread (status 134) or show an exception type's name.
+# Warnings about the passes may precede that message.
 # Usage: out_of_memory_test.sh LUSTROWIDY_CLI [sanitized]
 # A sanitizer's shadow memory needs far more address space than any limit here: skipped (77).
 set -euo pipefail
@@ -43,9 +44,11 @@ for megabytes in 40 90 150 154 155 160 200; do
   set -e
   message=$(cat "$work/err")
   echo "$megabytes MB: status $status ${message:+($message)}"
+  # A pass's warning (the grey picture mostly misses the mirror) may come before the failure.
+  last=$(grep -v '^lustrowidy-cli: warning: ' "$work/err" || true)
   if [ "$status" = 0 ]; then
     succeeded=1
-  elif [ "$status" != 1 ] || [ "$message" != "lustrowidy-cli: Out of memory." ]; then
+  elif [ "$status" != 1 ] || [ "$last" != "lustrowidy-cli: Out of memory." ]; then
     echo "  expected status 0, or 1 with \"lustrowidy-cli: Out of memory.\"" >&2
     failed=1
   fi

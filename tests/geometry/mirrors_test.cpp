@@ -11,6 +11,7 @@
 #include <string>
 
 #include "fault_matchers.h"
+#include "test_seed.h"
 
 namespace lustrowidy {
 namespace {
@@ -236,11 +237,6 @@ TEST(MirrorTracers, ZeroRadiusFaultsOnlyForRaysThatStillHit) {
 // same angle with the normal, in the plane of the incoming ray and the normal); the tracer's
 // result must be the mapping of that reflected ray.
 
-std::uint64_t TestSeed() {
-  if (const char* text = std::getenv("LUSTROWIDY_TEST_SEED")) return std::stoull(text);
-  return 20240611;
-}
-
 struct Random {
   explicit Random(std::uint64_t seed) : engine(seed) {}
   double Uniform(double low, double high) {
@@ -275,9 +271,8 @@ void CheckReflection(Vector3 O, Vector3 D, const MirrorHit& hit, Vector3 gradien
 constexpr int kRays = 20000;
 
 TEST(MirrorProperties, SphereReflectsByTheLaw) {
-  const std::uint64_t seed = TestSeed();
-  SCOPED_TRACE("seed " + std::to_string(seed) + " (set LUSTROWIDY_TEST_SEED to repeat)");
-  Random random(seed);
+  const testing::TestSeed seed(20240611);
+  Random random(seed.value());
   int hits = 0;
   for (int k = 0; k < kRays && !HasFailure(); ++k) {
     const SphereMirror sphere{random.InBox(3), random.Uniform(0.5, 3) * random.Sign()};
@@ -302,9 +297,8 @@ TEST(MirrorProperties, SphereReflectsByTheLaw) {
 }
 
 TEST(MirrorProperties, CylinderReflectsByTheLaw) {
-  const std::uint64_t seed = TestSeed();
-  SCOPED_TRACE("seed " + std::to_string(seed) + " (set LUSTROWIDY_TEST_SEED to repeat)");
-  Random random(seed);
+  const testing::TestSeed seed(20240611);
+  Random random(seed.value());
   int hits = 0;
   for (int k = 0; k < kRays && !HasFailure(); ++k) {
     const CylinderMirror cylinder{random.InBox(3), random.Uniform(0.5, 3) * random.Sign()};
@@ -337,9 +331,8 @@ TEST(MirrorProperties, CylinderReflectsByTheLaw) {
 }
 
 TEST(MirrorProperties, ConeReflectsByTheLawOnTheChosenNappe) {
-  const std::uint64_t seed = TestSeed();
-  SCOPED_TRACE("seed " + std::to_string(seed) + " (set LUSTROWIDY_TEST_SEED to repeat)");
-  Random random(seed);
+  const testing::TestSeed seed(20240611);
+  Random random(seed.value());
   int hits = 0;
   for (int k = 0; k < kRays && !HasFailure(); ++k) {
     const ConeMirror cone{random.InBox(3), random.Uniform(0.2, 2) * random.Sign(),

@@ -9,6 +9,7 @@
 
 #include "bmp_builder.h"
 #include "imaging/image_error.h"
+#include "test_seed.h"
 
 namespace lustrowidy {
 namespace {
@@ -95,9 +96,8 @@ TEST(BmpWriterTest, EmptyBitmapsGiveNoBytes) {
 }
 
 TEST(BmpRoundTripTest, EveryPaddingCaseReadsBackExactly) {
-  const unsigned seed = 20240613;
-  std::mt19937 random(seed);
-  SCOPED_TRACE(::testing::Message() << "seed " << seed);
+  const testing::TestSeed seed(20240613);
+  std::mt19937 random(seed.value32());
   for (int width = 1; width <= 5; ++width) {
     for (int height = 1; height <= 3; ++height) {
       SCOPED_TRACE(::testing::Message() << width << " x " << height);

@@ -1,7 +1,8 @@
-// Replays the fuzzer's seed corpus, and every saved input that once broke the BMP reader through
-// the fuzz target itself, as the fuzzer ran it when it found the input.
+// Replays the BMP fuzzer's seed corpus, and every saved input that once broke a picture reader
+// through its fuzz target itself, as the fuzzer ran it when it found the input.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -9,6 +10,8 @@
 
 #include "imaging/bmp_codec.h"
 #include "imaging/image_error.h"
+#include "imaging/picture_formats.h"
+#include "picture_reader_fuzzer.h"
 
 // The BMP reader's fuzz target (fuzz/bmp_reader_fuzzer.cpp), built into this test.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
@@ -35,6 +38,14 @@ std::vector<std::uint8_t> Read(const fs::path& file) {
   return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
+// The file's bytes in a block of exactly their size, as the fuzzer hands an input over, so that
+// a read past its end is a read past the allocation, which AddressSanitizer reports.
+std::unique_ptr<std::uint8_t[]> ExactBlock(const std::vector<std::uint8_t>& bytes) {
+  auto exact = std::make_unique<std::uint8_t[]>(bytes.size());
+  std::copy(bytes.begin(), bytes.end(), exact.get());
+  return exact;
+}
+
 TEST(FuzzRegressionTest, SeedCorpusDecodesAndRoundTrips) {
   const auto files = FilesIn(LUSTROWIDY_FUZZ_DIR "/corpus", "");
   ASSERT_FALSE(files.empty()) << "seed corpus not found";
@@ -54,11 +65,21 @@ TEST(FuzzRegressionTest, SavedBmpInputsReplayCleanly) {
   for (const fs::path& file : files) {
     SCOPED_TRACE(file.string());
     const std::vector<std::uint8_t> bytes = Read(file);
-    // In a block of exactly its size, as the fuzzer hands an input over, so that a read past
-    // its end is a read past the allocation, which AddressSanitizer reports.
-    const auto exact = std::make_unique<std::uint8_t[]>(bytes.size());
-    std::copy(bytes.begin(), bytes.end(), exact.get());
-    EXPECT_EQ(LLVMFuzzerTestOneInput(exact.get(), bytes.size()), 0);
+    EXPECT_EQ(LLVMFuzzerTestOneInput(ExactBlock(bytes).get(), bytes.size()), 0);
+  }
+}
+
+// The other readers' findings: fuzz/regressions/png-*, jpeg-*, tiff-*, webp-*.
+TEST(FuzzRegressionTest, SavedInputsOfTheOtherReadersReplayCleanly) {
+  for (const PictureFormat& format : PictureFormats()) {
+    std::string prefix = format.name;
+    if (prefix == "BMP") continue;
+    for (char& c : prefix) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const fs::path& file : FilesIn(LUSTROWIDY_FUZZ_DIR "/regressions", prefix + "-")) {
+      SCOPED_TRACE(file.string());
+      const std::vector<std::uint8_t> bytes = Read(file);
+      EXPECT_EQ(FuzzPictureReader(format.name, ExactBlock(bytes).get(), bytes.size()), 0);
+    }
   }
 }
 

@@ -7,8 +7,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "bmp_builder.h"
 #include "imaging/bmp_codec.h"
@@ -62,8 +60,8 @@ TEST_F(PictureFileTest, BmpInAnyLetterCaseIsRead) {
   }
 }
 
-TEST_F(PictureFileTest, IconsMetafilesAndTiffLeaveTheSlotEmpty) {
-  for (const char* name : {"a.ico", "b.WMF", "c.emf", "d.tif", "e.Tiff"}) {
+TEST_F(PictureFileTest, IconsAndMetafilesLeaveTheSlotEmpty) {
+  for (const char* name : {"a.ico", "b.WMF", "c.emf"}) {
     SCOPED_TRACE(name);
     Write(name, {0, 0, 1, 0});
     slot_ = Bitmap(4, 3);
@@ -81,7 +79,7 @@ TEST_F(PictureFileTest, ZeroByteBmpIsEmpty) {
 }
 
 TEST_F(PictureFileTest, FailedLoadsKeepTheSlotAndSayWhy) {
-  Write("picture.png", TwoByOneFile());
+  Write("picture.gif", TwoByOneFile());
   Write("noextension", TwoByOneFile());
   Write("broken.bmp", {'B', 'M', 0, 0});
   Write("notbmp.bmp", Bytes(60, 'x'));
@@ -100,7 +98,7 @@ TEST_F(PictureFileTest, FailedLoadsKeepTheSlotAndSayWhy) {
     const char* name;
     std::string message;
   } cases[] = {
-      {"picture.png", "Unknown picture file extension (.png)"},
+      {"picture.gif", "Unknown picture file extension (.gif)"},
       {"noextension", "Unknown picture file extension (.)"},
       {"trailing.", "Unknown picture file extension (.)"},
       {"dotted.dir/plain", "Unknown picture file extension (.)"},
@@ -200,18 +198,19 @@ TEST_F(PictureFileTest, BmpFilesReadFromDiskAsFromMemory) {
       const auto fromMemory = outcome([&] { return DecodeBmp(c.file, maxPixels); });
       EXPECT_EQ(fromDisk.first, fromMemory.first);
       EXPECT_TRUE(fromDisk.second == fromMemory.second);
+      EXPECT_EQ(fromDisk.second.resolution(), fromMemory.second.resolution());
     }
   }
 }
 
-TEST_F(PictureFileTest, SavingWritesBmpBytesWhateverTheName) {
+TEST_F(PictureFileTest, SavingWritesBmpBytesForAnyExtensionOfNoOtherFormat) {
   Bitmap picture(3, 2);
   picture.setPixel(2, 0, 0x010203);
-  SavePictureToFile(picture, PathOf("a2.png"));
-  const Bytes written = Read("a2.png");
+  SavePictureToFile(picture, PathOf("a2.gif"));
+  const Bytes written = Read("a2.gif");
   EXPECT_EQ(written.size(), 78u);
   EXPECT_EQ(written, EncodeBmp(picture));
-  fs::rename(PathOf("a2.png"), PathOf("a2.bmp"));
+  fs::rename(PathOf("a2.gif"), PathOf("a2.bmp"));
   EXPECT_EQ(Load("a2.bmp"), "no error");
   EXPECT_EQ(slot_, picture);
   EXPECT_EQ(Names(), std::vector<std::string>{"a2.bmp"}) << "no temporary file is left behind";

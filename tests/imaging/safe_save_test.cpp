@@ -1,6 +1,6 @@
-// Saving under an injected write failure: a child process saves under a file-size limit
-// (RLIMIT_FSIZE, with SIGXFSZ ignored, so a write past it fails with EFBIG), and the old file's
-// bytes must survive with no temporary file left beside it.
+// Saving in each format under an injected write failure: a child process saves under a file-size
+// limit (RLIMIT_FSIZE, with SIGXFSZ ignored, so a write past it fails with EFBIG), and the old
+// file's bytes must survive with no temporary file left beside it.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -66,11 +66,16 @@ std::string SaveInChild(const std::function<void()>& save) {
 
 class SafeSaveTest : public testing::ScratchFolderTest {};
 
-// A picture of 30,054 bytes, far past the limit, and the bytes of the file it replaces.
+// A picture of 30,054 BMP bytes, far past the limit, and the bytes of the file it replaces. Its
+// colours are noise, so that no format compresses it under the limit.
 Bitmap LargePicture() {
   Bitmap picture(100, 100);
+  std::uint32_t state = 12345;
   for (int y = 0; y < 100; ++y)
-    for (int x = 0; x < 100; ++x) picture.setPixel(x, y, x * 0x0201 + y * 0x030000);
+    for (int x = 0; x < 100; ++x) {
+      state = state * 1664525u + 1013904223u;
+      picture.setPixel(x, y, static_cast<TColor>(state >> 8));
+    }
   return picture;
 }
 Bytes OldFile() {
@@ -81,33 +86,36 @@ Bytes OldFile() {
 
 TEST_F(SafeSaveTest, AFailedWriteLeavesTheOldFileAndNoTemporary) {
   const Bitmap picture = LargePicture();
-  const std::string tooLarge = "Cannot create file \"" +
-                               fs::absolute(directory_).lexically_normal().string() +
-                               "/b2.bmp\". File too large";
-  const struct {
-    const char* name;
-    std::function<void(const std::string&)> save;
-  } savers[] = {
-      {"whole picture", [&](const std::string& path) { SavePictureToFile(picture, path); }},
-      {"row by row",
-       [&](const std::string& path) {
-         const auto writer = OpenPictureWriter(path, 100, 100, std::nullopt);
-         for (int y = 0; y < 100; ++y) writer->writeRows(picture.row(y), picture.stride(), 1);
-         writer->finish();
-       }},
-  };
-  for (const auto& saver : savers) {
-    for (const bool existing : {true, false}) {
-      SCOPED_TRACE(std::string(saver.name) + (existing ? ", over a file" : ", a new file"));
-      if (existing) Write("b2.bmp", OldFile());
-      EXPECT_EQ(SaveInChild([&] { saver.save(PathOf("b2.bmp")); }), tooLarge);
-      if (existing) {
-        EXPECT_EQ(Read("b2.bmp"), OldFile()) << "the old file's bytes survive";
-        EXPECT_EQ(Names(), std::vector<std::string>{"b2.bmp"}) << "no temporary file is left";
-      } else {
-        EXPECT_EQ(Names(), std::vector<std::string>{}) << "neither a file nor a temporary";
+  for (const char* extension : {"bmp", "png", "jpg", "tif", "webp"}) {
+    const std::string name = std::string("b2.") + extension;
+    const std::string tooLarge = "Cannot create file \"" +
+                                 fs::absolute(directory_).lexically_normal().string() + "/" + name +
+                                 "\". File too large";
+    const struct {
+      const char* name;
+      std::function<void(const std::string&)> save;
+    } savers[] = {
+        {"whole picture", [&](const std::string& path) { SavePictureToFile(picture, path); }},
+        {"row by row",
+         [&](const std::string& path) {
+           const auto writer = OpenPictureWriter(path, 100, 100, std::nullopt);
+           for (int y = 0; y < 100; ++y) writer->writeRows(picture.row(y), picture.stride(), 1);
+           writer->finish();
+         }},
+    };
+    for (const auto& saver : savers) {
+      for (const bool existing : {true, false}) {
+        SCOPED_TRACE(name + ", " + saver.name + (existing ? ", over a file" : ", a new file"));
+        if (existing) Write(name, OldFile());
+        EXPECT_EQ(SaveInChild([&] { saver.save(PathOf(name)); }), tooLarge);
+        if (existing) {
+          EXPECT_EQ(Read(name), OldFile()) << "the old file's bytes survive";
+          EXPECT_EQ(Names(), std::vector<std::string>{name}) << "no temporary file is left";
+        } else {
+          EXPECT_EQ(Names(), std::vector<std::string>{}) << "neither a file nor a temporary";
+        }
+        fs::remove(PathOf(name));
       }
-      fs::remove(PathOf("b2.bmp"));
     }
   }
 }

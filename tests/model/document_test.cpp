@@ -176,7 +176,7 @@ TEST_F(DocumentTest, ResizeFailingAfterAGoodLoadChangesNothing) {
 }
 
 TEST_F(DocumentTest, FailedLoadChangesNothing) {
-  const std::string png = WritePicture("picture.png", 10, 10);  // BMP bytes, wrong extension
+  const std::string gif = WritePicture("picture.gif", 10, 10);  // BMP bytes, unknown extension
   {
     std::ofstream bad(Path("bad.bmp"), std::ios::binary);
     bad << "XY not a bitmap, but long enough for a file header";
@@ -186,7 +186,7 @@ TEST_F(DocumentTest, FailedLoadChangesNothing) {
     std::string message;  // empty: only the failure matters
   };
   const Case cases[] = {
-      {png, "Unknown picture file extension (.png)"},
+      {gif, "Unknown picture file extension (.gif)"},
       {Path("bad.bmp"), "Bitmap image is not valid"},
       {Path("missing.bmp"), ""},
   };
@@ -298,14 +298,14 @@ TEST_F(DocumentTest, EachSaveWritesItsOwnSlot) {
   document.slotA2().bitmap.setPixel(1, 1, 0x0000AA);
   document.slotB1().bitmap.setPixel(1, 1, 0x00BB00);
   document.slotB2().bitmap.setPixel(1, 1, 0xCC0000);
-  document.SaveA2(Path("a2.png"));  // BMP content whatever the name
+  document.SaveA2(Path("a2.gif"));  // BMP content for an extension of no other format
   document.SaveB1(Path("b1"));
   document.SaveB2(Path("b2.bmp"));
   struct Case {
     const char* name;
     const ImageSlot& slot;
   };
-  for (const Case& row : {Case{"a2.png", document.slotA2()}, Case{"b1", document.slotB1()},
+  for (const Case& row : {Case{"a2.gif", document.slotA2()}, Case{"b1", document.slotB1()},
                           Case{"b2.bmp", document.slotB2()}}) {
     SCOPED_TRACE(row.name);
     fs::copy_file(Path(row.name), Path(std::string(row.name) + ".reread.bmp"));

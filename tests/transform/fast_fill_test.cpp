@@ -12,6 +12,7 @@
 #include <string>
 
 #include "recording_observer.h"
+#include "test_seed.h"
 #include "thread_count_override.h"
 #include "transform/fill_gaps.h"
 
@@ -105,9 +106,8 @@ void ExpectSameFill(const Bitmap& b1, const Bitmap& b2Before) {
 }
 
 TEST(FastFillTest, SameAsProbeOrderOnRandomPictures) {
-  const unsigned seed = std::random_device{}();
-  SCOPED_TRACE(::testing::Message() << "seed " << seed);
-  std::mt19937 random(seed);
+  const testing::TestSeed seed;
+  std::mt19937 random(seed.value32());
   for (const int threads : {1, 2, 3}) {
     const ThreadCountOverride override(threads);
     for (int round = 0; round < 30; ++round) {
@@ -124,7 +124,8 @@ TEST(FastFillTest, SameAsProbeOrderOnRandomPictures) {
 
 TEST(FastFillTest, AllWhiteLeavesTheBlackFrameAndKeepsTheInside) {
   const ThreadCountOverride override(2);
-  std::mt19937 random(7);
+  const testing::TestSeed seed(7);
+  std::mt19937 random(seed.value32());
   for (const auto& size :
        {std::pair{320, 240}, std::pair{64, 65}, std::pair{65, 200}, std::pair{3, 2}}) {
     SCOPED_TRACE(::testing::Message() << size.first << " x " << size.second);
@@ -135,7 +136,8 @@ TEST(FastFillTest, AllWhiteLeavesTheBlackFrameAndKeepsTheInside) {
 // A stop asked for at a row leaves B2's rows before it filled and the rest as they were, on the
 // probe-order fill and, wherever the row falls among the blocks, on the fast one.
 TEST(FastFillTest, StopAtARowKeepsTheRowsBeforeIt) {
-  std::mt19937 random(13);
+  const testing::TestSeed seed(13);
+  std::mt19937 random(seed.value32());
   const int width = 90, height = 300;  // blocks of 128 rows: 0-127, 128-255, 256-299
   const Bitmap a1(width, height);
   Bitmap b1 = RandomB1(width, height, random);
@@ -173,7 +175,8 @@ TEST(FastFillTest, StopAtARowKeepsTheRowsBeforeIt) {
 // A B1 that differs in size from A1 and B2 is read with the border rules; the result still
 // matches.
 TEST(FastFillTest, SlotsOfOtherSizesFollowTheBorderRules) {
-  std::mt19937 random(11);
+  const testing::TestSeed seed(11);
+  std::mt19937 random(seed.value32());
   const Bitmap a1(40, 30);
   Bitmap b1 = RandomB1(25, 50, random);
   const Bitmap b2Before = RandomMarkers(50, 20, random);

@@ -15,6 +15,8 @@
 #include <string>
 
 #include "recording_observer.h"
+#include "scene/read_scene.h"
+#include "test_seed.h"
 #include "thread_count_override.h"
 #include "transform/trace_kernels.h"
 #include "transform/transform_pass.h"
@@ -54,7 +56,8 @@ Outcome RunPass(Pass pass, TraceMode mode, const SceneTexts& texts,
   outcome.reports.stopAtRow = stopAtRow;
   Slots& s = outcome.slots;
   try {
-    pass(mode, outcome.scene, texts, selection, s.a1, s.a2, s.b1, s.b2, outcome.reports);
+    ReadSceneParameters(outcome.scene, texts, selection);
+    pass(mode, outcome.scene, s.a1, s.a2, s.b1, s.b2, outcome.reports);
   } catch (const std::exception& error) {
     outcome.error = error.what();
   }
@@ -74,6 +77,7 @@ void ExpectSameOutcome(const Outcome& actual, const Outcome& expected) {
   EXPECT_EQ(actual.reports.stopQuestions, expected.reports.stopQuestions);
   EXPECT_EQ(actual.reports.faults.size(), expected.reports.faults.size());
   EXPECT_TRUE(actual.reports.faults == expected.reports.faults) << "fault reports differ";
+  EXPECT_EQ(actual.reports.finished, expected.reports.finished);
   EXPECT_EQ(actual.scene.mirrorKind, expected.scene.mirrorKind);
   EXPECT_EQ(actual.scene.coneUpper, expected.scene.coneUpper);
   ExpectSameVector(actual.scene.basisRow0, expected.scene.basisRow0, "basisRow0");
@@ -161,9 +165,8 @@ void ExpectSameAsCheckedPass(TraceMode mode, const SceneTexts& texts,
 }
 
 TEST(FastPassTest, SameAsCheckedPassOnRandomScenes) {
-  const unsigned seed = std::random_device{}();
-  SCOPED_TRACE(::testing::Message() << "seed " << seed);
-  std::mt19937 random(seed);
+  const testing::TestSeed seed;
+  std::mt19937 random(seed.value32());
   for (const char* kernel : {"avx512", "avx2", "sse2"}) {
     const KernelOverride chooseKernel(kernel);
     for (const int threads : {1, 2, 3}) {
@@ -231,7 +234,8 @@ TEST(FastPassTest, SameAsCheckedPassOnNamedScenes) {
       {"plane scale far too large",
        with([](SceneTexts& t) { t.plane = "0, 0, 0, 0, -1, 0, 5000"; }), 1},
   };
-  std::mt19937 random(99);
+  const testing::TestSeed seed(99);
+  std::mt19937 random(seed.value32());
   const int width = 203, height = 171;  // more than two blocks, odd sizes
   const Slots start{RandomPicture(width, height, random), RandomPicture(width, height, random),
                     RandomPicture(width, height, random), RandomPicture(width, height, random)};
@@ -259,7 +263,8 @@ TEST(FastPassTest, StopAtARowKeepsTheRowsBeforeIt) {
   const SceneTexts initial = SceneTexts::Initial();
   SceneTexts faulting = initial;
   faulting.plane = "0, 0, 0, 0, 0, 1, 12";  // every pixel that reaches the plane faults
-  std::mt19937 random(3);
+  const testing::TestSeed seed(3);
+  std::mt19937 random(seed.value32());
   const int width = 203, height = 171;  // blocks end within rows 80 and 161
   const Slots start{RandomPicture(width, height, random), RandomPicture(width, height, random),
                     RandomPicture(width, height, random), RandomPicture(width, height, random)};
@@ -280,6 +285,8 @@ TEST(FastPassTest, StopAtARowKeepsTheRowsBeforeIt) {
               << "A2 row " << y;
         }
         for (const auto& fault : expected.reports.faults) EXPECT_LT(fault.row, stopAt);
+        EXPECT_TRUE(expected.reports.finished.empty()) << "a stopped pass has no summary";
+        EXPECT_EQ(whole.reports.finished.size(), 1u);
         if (texts == &faulting && stopAt > 1) {
           EXPECT_FALSE(expected.reports.faults.empty());
         }
@@ -299,7 +306,8 @@ TEST(FastPassTest, StopAtARowKeepsTheRowsBeforeIt) {
 // Slots of other sizes than A1 (which the document never makes) and empty pictures still
 // give what the checked pass gives.
 TEST(FastPassTest, UnequalAndEmptySlots) {
-  std::mt19937 random(5);
+  const testing::TestSeed seed(5);
+  std::mt19937 random(seed.value32());
   const SceneTexts texts = SceneTexts::Initial();
   const Slots unequal{RandomPicture(30, 20, random), RandomPicture(25, 20, random),
                       RandomPicture(40, 10, random), RandomPicture(12, 33, random)};

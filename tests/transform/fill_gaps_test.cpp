@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "recording_observer.h"
+#include "test_seed.h"
 
 namespace lustrowidy {
 namespace {
@@ -142,9 +143,8 @@ TEST(FillGapsTest, UnpaintedPixelInLastColumnBecomesBlack) {
 }
 
 TEST(FillGapsTest, SecondRunChangesNothing) {
-  constexpr unsigned kSeed = 20240611;
-  SCOPED_TRACE(::testing::Message() << "seed " << kSeed);
-  std::mt19937 random(kSeed);
+  const testing::TestSeed seed(20240611);
+  std::mt19937 random(seed.value32());
   const Bitmap a1(120, 90);
   Bitmap b1(120, 90);
   for (int k = 0; k < 60; ++k) {

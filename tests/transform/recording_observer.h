@@ -28,11 +28,13 @@ class RecordingObserver : public PassObserver {
   void pixelFault(int column, int row, const FloatingPointFault& fault) override {
     faults.push_back({column, row, fault.what()});
   }
+  void passFinished(const PassSummary& summary) override { finished.push_back(summary); }
 
   std::vector<int> starts;
   int steps = 0;
   std::vector<PixelFaultReport> faults;
-  int stopAtRow = -1;  // none
+  std::vector<PassSummary> finished;  // one for a pass that ran through
+  int stopAtRow = -1;                 // none
   int stopQuestions = 0;
 };
 

@@ -1,6 +1,7 @@
 // Every vectorised kernel against the checked tracers, lane by lane and bit for bit: the
-// colour rule's inputs (status, planeScale * u + hw, planeScale * v + hh) of every pixel of
-// random runs of seeded random scenes, and a false result exactly when a checked trace faults.
+// colour rule's inputs (status and the doubles planeScale * u + hw, planeScale * v + hh, every
+// bit of them, and their pixel coordinates) of every pixel of random runs of seeded random
+// scenes, and a false result exactly when a checked trace faults.
 #include "transform/trace_kernels.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include "geometry/camera.h"
 #include "geometry/mirrors.h"
 #include "scene/read_scene.h"
+#include "test_seed.h"
 #include "transform/pixel_coordinate.h"
 
 namespace lustrowidy {
@@ -56,15 +58,21 @@ Expected CheckedPixel(const SceneParameters& scene, int j, int i, int width, int
   return e;
 }
 
+// Equal to the last bit (so -0 and 0 differ), for a scale near 1e15 makes every bit of u and v
+// count.
+bool SameBits(double a, double b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
 std::string RandomNumber(std::mt19937& random, double low, double high) {
   return std::to_string(std::uniform_real_distribution<double>(low, high)(random));
 }
 
 TEST(TraceKernelTest, EveryLaneIsTheCheckedTraceBitForBit) {
-  const unsigned seed = std::random_device{}();
-  SCOPED_TRACE(::testing::Message() << "seed " << seed);
-  std::mt19937 random(seed);
+  const testing::TestSeed seed;
+  std::mt19937 random(seed.value32());
   const TraceRunFunction kernels[] = {TraceRunSse2, TraceRunAvx2, TraceRunAvx512};
+  const TraceRealsFunction reals[] = {TraceRealsSse2, TraceRealsAvx2, TraceRealsAvx512};
   const char* names[] = {"sse2", "avx2", "avx512"};
   __builtin_cpu_init();
   const bool available[] = {
@@ -78,7 +86,8 @@ TEST(TraceKernelTest, EveryLaneIsTheCheckedTraceBitForBit) {
     texts.cylinder = n(-1, 1) + ", " + n(-1, 1) + ", " + n(-1, 1) + ", " + n(0.5, 3);
     texts.cone = n(-1, 1) + ", " + n(-1, 5) + ", " + n(-1, 1) + ", " + n(0.2, 2);
     texts.plane = n(-1, 1) + ", " + n(-2, 0.5) + ", " + n(-1, 1) + ", " + n(-0.5, 0.5) + ", " +
-                  n(-1, 1) + ", " + n(-0.5, 0.5) + ", " + n(1, 300);
+                  n(-1, 1) + ", " + n(-0.5, 0.5) + ", " +
+                  (round % 3 == 1 ? n(1e14, 4e15) : n(1, 300));
     // Every few rounds a plane point beyond a float's range: rays that reach the plane fault.
     const bool infinitePlane = round % 7 == 3;
     if (infinitePlane) texts.plane = "0, 0, 1e39, 0, -1, 0, 12";
@@ -119,9 +128,11 @@ TEST(TraceKernelTest, EveryLaneIsTheCheckedTraceBitForBit) {
                    << " + " << count << ", radio " << button << ", sphere \"" << texts.sphere
                    << "\" plane \"" << texts.plane << "\" camera \"" << texts.camera
                    << "\" cylinder \"" << texts.cylinder << "\" cone \"" << texts.cone << "\"");
-      std::uint8_t status[kKernelRun];
+      std::uint8_t status[kKernelRun], realStatus[kKernelRun];
       std::int32_t px[kKernelRun], py[kKernelRun];
+      double fx[kKernelRun], fy[kKernelRun];
       const bool clean = kernels[v / 2](kernelScene, y, j0, count, status, px, py);
+      ASSERT_EQ(reals[v / 2](kernelScene, y, j0, count, realStatus, fx, fy), clean);
       // A fault in some lane always shows. With finite numbers a run without faults
       // shows none (faults cost nothing); with an infinite plane point the lanes of
       // misses may show one too, which costs a re-run and nothing else.
@@ -137,7 +148,12 @@ TEST(TraceKernelTest, EveryLaneIsTheCheckedTraceBitForBit) {
       }
       for (int k = 0; k < count; ++k) {
         ASSERT_EQ(status[k], expected[k].status) << "column " << j0 + k;
+        ASSERT_EQ(realStatus[k], expected[k].status) << "column " << j0 + k;
         if (status[k] != kTraceHit) continue;
+        ASSERT_TRUE(SameBits(fx[k], expected[k].fx))
+            << "column " << j0 + k << ": " << fx[k] << " vs " << expected[k].fx;
+        ASSERT_TRUE(SameBits(fy[k], expected[k].fy))
+            << "column " << j0 + k << ": " << fy[k] << " vs " << expected[k].fy;
         ASSERT_EQ(px[k], PixelCoordinate(expected[k].fx))
             << "column " << j0 + k << ": " << expected[k].fx;
         ASSERT_EQ(py[k], PixelCoordinate(expected[k].fy))

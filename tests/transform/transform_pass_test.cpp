@@ -10,6 +10,7 @@
 
 #include "geometry/mirrors.h"
 #include "recording_observer.h"
+#include "scene/read_scene.h"
 #include "transform/pixel_coordinate.h"
 
 namespace lustrowidy {
@@ -50,8 +51,10 @@ struct Slots {
         a2(Pattern(width, height, 0x405060)),
         b1(Pattern(width, height, 0x708090)),
         b2(Pattern(width, height, 0xA0B0C0)) {}
+  // As the document runs a pass: the texts read first, then the pass.
   void Run(TraceMode mode, const SceneTexts& texts, MirrorKind kind) {
-    TransformPass(mode, scene, texts, Select(kind), a1, a2, b1, b2, observer);
+    ReadSceneParameters(scene, texts, Select(kind));
+    TransformPass(mode, scene, a1, a2, b1, b2, observer);
   }
   Bitmap a1, a2, b1, b2;
   SceneParameters scene;
@@ -162,6 +165,13 @@ TEST(TransformPassTest, BeamScenesPaintWhatTheGeometryGives) {
         EXPECT_EQ(slots.observer.steps, height);
         EXPECT_TRUE(slots.observer.faults.empty());
         EXPECT_EQ(slots.scene.coneUpper, beam.kind == mkConeV);
+        // Every pixel traces the same ray, so all count alike.
+        PassSummary summary;
+        (beam.marker == clNavy    ? summary.awayFromPlane
+         : beam.marker == clBlack ? summary.missedMirror
+         : inside                 ? summary.onPicture
+                                  : summary.offPicture) = width * height;
+        EXPECT_EQ(slots.observer.finished, std::vector<PassSummary>{summary});
       }
     }
   }
@@ -173,12 +183,13 @@ struct Rendering {
   Bitmap a2, b1, b2;
   std::vector<PixelFaultReport> faults;
   int hits = 0, misses = 0, faultsPaintedNavy = 0;
+  PassSummary summary;
 };
 
 Rendering Reference(TraceMode mode, const SceneTexts& texts, MirrorKind kind, const Slots& start) {
   SceneParameters p;
   ReadSceneParameters(p, texts, Select(kind));
-  Rendering out{start.a2, start.b1, start.b2, {}};
+  Rendering out{start.a2, start.b1, start.b2, {}, 0, 0, 0, {}};
   const int w = start.a1.width(), h = start.a1.height();
   if (mode == tmForward) {
     out.b1 = Bitmap(w, h);
@@ -202,16 +213,20 @@ Rendering Reference(TraceMode mode, const SceneTexts& texts, MirrorKind kind, co
       } catch (const FloatingPointFault& fault) {
         out.faults.push_back({j, i, fault.what()});
         faulted = true;
+        ++out.summary.faulted;
       }
       TColor colour;
       if (last.z < 0) {
         colour = last.y > 0 ? clNavy : clBlack;
         ++out.misses;
         out.faultsPaintedNavy += faulted && colour == clNavy;
+        if (!faulted) ++(colour == clNavy ? out.summary.awayFromPlane : out.summary.missedMirror);
       } else {
         ++out.hits;
         const int px = PixelCoordinate(p.planeScale * last.x + w / 2);
         const int py = PixelCoordinate(p.planeScale * last.y + h / 2);
+        const bool onPicture = px >= 0 && px < w && py >= 0 && py < h;
+        if (!faulted) ++(onPicture ? out.summary.onPicture : out.summary.offPicture);
         if (mode == tmForward) {
           colour = Forwarded(start.a1.pixel(j, i));
           out.b1.setPixel(px, py, colour);
@@ -254,6 +269,7 @@ TEST(TransformPassTest, WholePicturesMatchTheReference) {
         EXPECT_EQ(slots.b1, expected.b1);
         EXPECT_EQ(slots.b2, expected.b2);
         EXPECT_EQ(slots.observer.faults, expected.faults);
+        EXPECT_EQ(slots.observer.finished, std::vector<PassSummary>{expected.summary});
       }
     }
   }
@@ -276,6 +292,9 @@ TEST(TransformPassTest, PlaneNormalAlongZFaultsOncePerPixelThatReachesIt) {
   EXPECT_EQ(slots.observer.faults, expected);
   EXPECT_EQ(slots.b1, Bitmap(5, 5));
   EXPECT_EQ(slots.b2, Bitmap(5, 5));
+  PassSummary everyPixelFaulted;
+  everyPixelFaulted.faulted = 25;
+  EXPECT_EQ(slots.observer.finished, std::vector<PassSummary>{everyPixelFaulted});
 
   // A fan over the sphere: glancing rays reflect away from the plane (navy) before the rays
   // that reach it fault, so faulting pixels carry the marker of the last completed trace.

@@ -45,6 +45,61 @@ Cone A reflects with its part below the apex (shaped like the letter A), Cone V 
     </message>
 </context>
 <context>
+    <name>FieldWarnings</name>
+    <message>
+        <source>Kula</source>
+        <translation>Sphere</translation>
+    </message>
+    <message>
+        <source>Lustrowida</source>
+        <translation>Plane</translation>
+    </message>
+    <message>
+        <source>Aparat projekcyjny</source>
+        <translation>Camera</translation>
+    </message>
+    <message>
+        <source>Walec</source>
+        <translation>Cylinder</translation>
+    </message>
+    <message>
+        <source>Stożek</source>
+        <translation>Cone</translation>
+    </message>
+    <message>
+        <source>%1 (z pola %2)</source>
+        <translation>%1 (from the field %2)</translation>
+    </message>
+    <message>
+        <source>%1 (żadne wcześniejsze pole ich nie podało)</source>
+        <translation>%1 (no earlier field gave them)</translation>
+    </message>
+    <message>
+        <source>Odczytane liczby: %1 z %2 (tekst kończy się wcześniej).</source>
+        <translation>Numbers read: %1 of %2 (the text ends before).</translation>
+    </message>
+    <message>
+        <source>Odczytane liczby: %1 z %2 (odczyt zatrzymał się na %3).</source>
+        <translation>Numbers read: %1 of %2 (the reading stopped at %3).</translation>
+    </message>
+    <message>
+        <source>Brakujące liczby zachowują wartości: %1.</source>
+        <translation>The missing numbers keep the values: %1.</translation>
+    </message>
+    <message>
+        <source>Tekst po liczbach (%1) jest pomijany: %2.</source>
+        <translation>The text after the numbers (%1) is ignored: %2.</translation>
+    </message>
+    <message>
+        <source>Przecinek między cyframi oddziela dwie liczby; część ułamkową pisz po kropce.</source>
+        <translation>A comma between digits separates two numbers; write decimals with a point.</translation>
+    </message>
+    <message>
+        <source>„%1”</source>
+        <translation>“%1”</translation>
+    </message>
+</context>
+<context>
     <name>Help</name>
     <message>
         <source>Jak zrobić lustrowidę</source>
@@ -124,6 +179,55 @@ Cone A reflects with its part below the apex (shaped like the letter A), Cone V 
     <message>
         <source>Save image</source>
         <translation>Save image</translation>
+    </message>
+</context>
+<context>
+    <name>MessageErrorBox</name>
+    <message>
+        <source>Nie pokazuj wiecej</source>
+        <translation>Stop showing</translation>
+    </message>
+</context>
+<context>
+    <name>PassSummary</name>
+    <message>
+        <source>Ostatni przebieg, pikseli aparatu: %1. Na obrazie płaszczyzny: %2; na płaszczyźnie poza obrazem: %3; obok lustra: %4; odbite od płaszczyzny: %5; błędy: %6.</source>
+        <translation>Last pass, camera pixels: %1. On the plane picture: %2; on the plane outside the picture: %3; past the mirror: %4; reflected away from the plane: %5; faults: %6.</translation>
+    </message>
+    <message>
+        <source>Żaden piksel aparatu nie dotarł do obrazu płaszczyzny.</source>
+        <translation>No camera pixel reached the plane picture.</translation>
+    </message>
+    <message>
+        <source>Do obrazu płaszczyzny dotarło tylko %1 z %2 pikseli aparatu (%3%).</source>
+        <translation>Only %1 of %2 camera pixels (%3%) reached the plane picture.</translation>
+    </message>
+    <message>
+        <source>Ślad każdego piksela zakończył się błędem.</source>
+        <translation>Every pixel&apos;s trace ended in a fault.</translation>
+    </message>
+    <message>
+        <source>Prawdopodobna przyczyna: błędy w śladach promieni, które docierają do płaszczyzny.</source>
+        <translation>Likely cause: faults in the traces of the rays that reach the plane.</translation>
+    </message>
+    <message>
+        <source>Prawdopodobna przyczyna: lustro nie jest w kadrze aparatu.</source>
+        <translation>Likely cause: the mirror is not in the camera&apos;s view.</translation>
+    </message>
+    <message>
+        <source>Prawdopodobna przyczyna: odbicia biegną ponad horyzont, z dala od płaszczyzny.</source>
+        <translation>Likely cause: the reflections run above the horizon, away from the plane.</translation>
+    </message>
+    <message>
+        <source>Prawdopodobna przyczyna: obraz płaszczyzny jest za mały dla skali s1.</source>
+        <translation>Likely cause: the plane picture is too small for the scale s1.</translation>
+    </message>
+</context>
+<context>
+    <name>PixelFaultBoxes</name>
+    <message>
+        <source>Błędy pikseli w tym przebiegu: %1. Pierwszy w pikselu (%2, %3): %4</source>
+        <translation>Pixel faults in this pass: %1. The first at pixel (%2, %3): %4</translation>
     </message>
 </context>
 <context>

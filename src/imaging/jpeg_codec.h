@@ -1,0 +1,32 @@
+// JPEG files: the reader and the scanline writer, both over libjpeg-turbo.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "bitmap.h"
+#include "picture_writer.h"
+
+namespace lustrowidy {
+
+// Decodes the first picture of a JPEG file into 24-bit colours: grey, YCbCr, RGB, CMYK and YCCK
+// (Adobe's inverted CMYK included), an embedded ICC profile converted to sRGB, the EXIF
+// orientation applied, the resolution read from JFIF (or EXIF). Throws ImageError: "Out of
+// memory" over maxPixels pixels, before anything is allocated, or when decoding would need more
+// than a gigabyte of libjpeg's working memory; "JPEG file is truncated"; "JPEG image is not
+// valid: <reason>".
+Bitmap DecodeJpeg(std::span<const std::uint8_t> file, std::int64_t maxPixels = kMaxBitmapPixels);
+
+// The largest side a JPEG file can have (libjpeg's limit).
+inline constexpr int kMaxJpegSide = 65500;
+
+// A baseline JPEG file of quality 95 without chroma subsampling, written scanline by scanline
+// (memory is a few rows whatever the picture's size), with the resolution in its JFIF header.
+// Throws ImageError for a picture wider or higher than kMaxJpegSide, before creating a file.
+std::unique_ptr<PictureWriter> OpenJpegWriter(const std::string& path, int width, int height,
+                                              const std::optional<Resolution>& resolution);
+
+}  // namespace lustrowidy

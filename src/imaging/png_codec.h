@@ -1,0 +1,26 @@
+// PNG files: the reader and the row-by-row writer, both over libspng.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "bitmap.h"
+#include "picture_writer.h"
+
+namespace lustrowidy {
+
+// Decodes the picture of a PNG file into 24-bit colours: every colour type and bit depth, alpha
+// and transparency laid over white, 16-bit samples rounded, an embedded ICC profile converted
+// to sRGB, the EXIF orientation applied, the resolution read from pHYs (or EXIF). Throws
+// ImageError: "Out of memory" over maxPixels pixels, before anything is allocated; "PNG file is
+// truncated"; "PNG image is not valid: <reason>".
+Bitmap DecodePng(std::span<const std::uint8_t> file, std::int64_t maxPixels = kMaxBitmapPixels);
+
+// An 8-bit RGB PNG file written row by row, with pHYs when there is a resolution.
+std::unique_ptr<PictureWriter> OpenPngWriter(const std::string& path, int width, int height,
+                                             const std::optional<Resolution>& resolution);
+
+}  // namespace lustrowidy

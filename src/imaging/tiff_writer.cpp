@@ -1,0 +1,94 @@
+// The TIFF writer over libtiff: rows are gathered into a strip, which libtiff compresses and
+// writes in one call once it is full (a whole strip at once lets libtiff use libdeflate, several
+// times faster than zlib's row-by-row stream).
+#include <algorithm>
+#include <vector>
+
+#include "file_access.h"
+#include "image_error.h"
+#include "row_writer.h"
+#include "sample_rows.h"
+#include "tiff_codec.h"
+#include "tiff_stream.h"
+
+namespace lustrowidy {
+namespace {
+
+// Strips of about this many bytes: large enough for Deflate to work well, small enough that a
+// strip is nothing beside the picture.
+constexpr std::uint64_t kStripBytes = 256 << 10;
+// Classic TIFF offsets end at 4 GiB; a picture this large may need more even compressed.
+constexpr std::uint64_t kBigTiffBytes = std::uint64_t{3} << 30;
+
+class TiffWriter final : public detail::RowWriter {
+ public:
+  TiffWriter(const std::string& path, int width, int height,
+             const std::optional<Resolution>& resolution)
+      : RowWriter(height), file_(path), width_(width) {
+    output_.file = &file_;
+    const std::uint64_t rowBytes = 3 * static_cast<std::uint64_t>(width);
+    tiff_ = detail::CreateTiff(output_, rowBytes * height >= kBigTiffBytes, messages_);
+    if (tiff_ == nullptr) Fail();
+    TIFF* tiff = tiff_.get();
+    rowsPerStrip_ = static_cast<int>(std::clamp<std::uint64_t>(kStripBytes / rowBytes, 1, height));
+    strip_.resize(rowBytes * rowsPerStrip_);
+    const auto rowsPerStrip = static_cast<std::uint32_t>(rowsPerStrip_);
+    const bool set = TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(width)) &&
+                     TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, static_cast<std::uint32_t>(height)) &&
+                     TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8) &&
+                     TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 3) &&
+                     TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB) &&
+                     TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) &&
+                     TIFFSetField(tiff, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT) &&
+                     TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE) &&
+                     TIFFSetField(tiff, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL) &&
+                     TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, rowsPerStrip) &&
+                     (!resolution || (TIFFSetField(tiff, TIFFTAG_XRESOLUTION, resolution->xDpi) &&
+                                      TIFFSetField(tiff, TIFFTAG_YRESOLUTION, resolution->yDpi) &&
+                                      TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH)));
+    if (!set) Fail();
+  }
+
+ private:
+  void writeRow(const std::uint8_t* row, int y) override {
+    const std::size_t rowBytes = 3 * static_cast<std::size_t>(width_);
+    const int inStrip = y % rowsPerStrip_;
+    detail::SwapRedAndBlue(row, strip_.data() + inStrip * rowBytes, width_);
+    if (inStrip + 1 == rowsPerStrip_ || y + 1 == height()) {
+      const auto strip = static_cast<std::uint32_t>(y / rowsPerStrip_);
+      const auto size = static_cast<tmsize_t>((inStrip + 1) * rowBytes);
+      if (TIFFWriteEncodedStrip(tiff_.get(), strip, strip_.data(), size) < 0) Fail();
+    }
+  }
+
+  void complete() override {
+    if (!TIFFFlush(tiff_.get())) Fail();
+    tiff_.reset();
+    if (output_.error != 0 || !messages_.firstError.empty()) Fail();
+    file_.commit();
+  }
+
+  [[noreturn]] void Fail() {
+    if (output_.error != 0) file_.fail(output_.error);
+    throw ImageError("TIFF encoder failed: " + (messages_.firstError.empty()
+                                                    ? std::string("unknown error")
+                                                    : messages_.firstError));
+  }
+
+  ReplacingFile file_;
+  detail::TiffOutput output_;
+  detail::TiffMessages messages_;
+  detail::TiffHandle tiff_;
+  int width_;
+  int rowsPerStrip_ = 1;
+  std::vector<std::uint8_t> strip_;  // the rows of the strip being gathered, red-green-blue
+};
+
+}  // namespace
+
+std::unique_ptr<PictureWriter> OpenTiffWriter(const std::string& path, int width, int height,
+                                              const std::optional<Resolution>& resolution) {
+  return std::make_unique<TiffWriter>(path, width, height, resolution);
+}
+
+}  // namespace lustrowidy

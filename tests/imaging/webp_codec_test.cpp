@@ -1,0 +1,111 @@
+// The WebP reader (lossless, lossy, alpha, animation, metadata, broken files), and the WebP and
+// JPEG writers' limits.
+#include "imaging/webp_codec.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "imaging/image_error.h"
+#include "imaging/picture_writer.h"
+#include "picture_checks.h"
+
+namespace lustrowidy {
+namespace {
+
+using namespace testing;
+
+Samples Opaque(const Samples& rgb) {
+  Samples rgba;
+  for (std::size_t i = 0; i < rgb.size(); i += 3)
+    rgba.insert(rgba.end(), {rgb[i], rgb[i + 1], rgb[i + 2], 255});
+  return rgba;
+}
+
+TEST(WebpReaderTest, LosslessLossyAlphaAndAnimation) {
+  const Samples pattern = Opaque(Pattern(13, 11, 3));
+  ExpectPicture(DecodeWebp(WebpFile({.width = 13, .height = 11, .rgba = pattern})), 13, 11,
+                PatternColor);
+  const Samples flat(16 * 16 * 4, 200);  // grey 200, opaque enough to carry no alpha
+  Samples grey = flat;
+  for (std::size_t i = 3; i < grey.size(); i += 4) grey[i] = 255;
+  ExpectPicture(
+      DecodeWebp(WebpFile({.width = 16, .height = 16, .rgba = grey, .lossless = false})), 16, 16,
+      [](int, int) { return Rgb(200, 200, 200); }, 3);
+  // 200 x 128/255 + 127 = 227.4, 100 x 128/255 + 127 = 177.2, 0 + 127.5; no alpha is white.
+  ExpectPicture(DecodeWebp(WebpFile({.width = 2, .rgba = {200, 100, 0, 128, 1, 2, 3, 0}})),
+                {{Rgb(227, 177, 127), clWhite}});
+  // An animation shows its first frame.
+  ExpectPicture(
+      DecodeWebp(WebpFile(
+          {.width = 13, .height = 11, .rgba = pattern, .secondFrame = Samples(13 * 11 * 4, 255)})),
+      13, 11, PatternColor);
+}
+
+TEST(WebpReaderTest, ExifAndProfile) {
+  const Bitmap turned = DecodeWebp(WebpFile({.width = 3,
+                                             .height = 2,
+                                             .rgba = Opaque(Pattern(3, 2, 3)),
+                                             .exif = ExifBlock(6, {{300, 1, 150, 1}})}));
+  ExpectPicture(turned, 2, 3, [](int x, int y) { return PatternColor(y, 1 - x); });
+  EXPECT_EQ(turned.resolution(), (Resolution{150, 300}));
+  ExpectPicture(DecodeWebp(WebpFile({.rgba = {128, 128, 128, 255}, .icc = LinearRgbProfile()})),
+                {{Rgb(188, 188, 188)}}, 1);
+}
+
+TEST(WebpReaderTest, BrokenFilesFailWithTheirReason) {
+  const Bytes good = WebpFile({.width = 32, .height = 32, .rgba = Opaque(Pattern(32, 32, 3))});
+  Bytes damaged = good;
+  for (std::size_t i = 30; i < damaged.size(); i += 7) damaged[i] ^= 0x5A;
+  const struct {
+    const char* name;
+    Bytes file;
+    std::string message;
+  } cases[] = {
+      {"empty", {}, "WebP file is empty"},
+      {"cut", Bytes(good.begin(), good.begin() + good.size() / 2), "WebP file is truncated"},
+      {"damaged", damaged, "WebP image is not valid: bitstream error"},
+      {"not a WebP file", Bytes(100, 'x'), "WebP image is not valid: bitstream error"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(DecodeError(DecodeWebp, c.file), c.message);
+  }
+  // WebP's largest picture (16383 x 16383) is just under the cap, so a lower cap stands in.
+  EXPECT_THROW(
+      {
+        try {
+          DecodeWebp(good, 32 * 32 - 1);
+        } catch (const ImageError& error) {
+          EXPECT_STREQ(error.what(), "Out of memory");
+          throw;
+        }
+      },
+      ImageError);
+}
+
+TEST(WriterLimitsTest, PicturesAFormatCannotHoldAreRefusedBeforeAFileIsMade) {
+  const std::string folder = ::testing::TempDir();
+  const struct {
+    std::string name;
+    int width, height;
+    const char* message;
+  } cases[] = {
+      {"wide.webp", 16384, 1, "WebP pictures are at most 16383 pixels wide and high"},
+      {"large.webp", 9000, 9000, "Pictures over 32 megapixels are too large to save as WebP"},
+      {"high.jpg", 1, 65501, "JPEG pictures are at most 65500 pixels wide and high"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      OpenPictureWriter(folder + c.name, c.width, c.height, std::nullopt);
+      ADD_FAILURE() << "no error";
+    } catch (const ImageError& error) {
+      EXPECT_STREQ(error.what(), c.message);
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder + c.name));
+  }
+}
+
+}  // namespace
+}  // namespace lustrowidy

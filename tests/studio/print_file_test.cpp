@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <regex>
 
@@ -52,18 +53,29 @@ TEST_F(PrintFileTest, PdfPageIsTheSheetInPointsAndHoldsTheRaster) {
   EXPECT_EQ(plan.width, 202);  // 128 mm at 40 dpi
 }
 
-TEST_F(PrintFileTest, BmpCarriesTheResolution) {
+// Each picture format records the print's 40 dpi (BMP and PNG in whole pixels per metre, 1575,
+// which reads back as 40.005) and, all but JPEG, the raster to the bit.
+TEST_F(PrintFileTest, PictureFormatsCarryTheResolution) {
   const PrintPlan plan = MakePrint(Job("print.bmp"));
-  const std::string bmp = Text("print.bmp");
-  auto u32 = [&bmp](std::size_t at) {
-    return static_cast<std::uint32_t>(static_cast<unsigned char>(bmp[at])) |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(bmp[at + 1])) << 8 |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(bmp[at + 2])) << 16 |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(bmp[at + 3])) << 24;
-  };
-  EXPECT_EQ(u32(18), static_cast<std::uint32_t>(plan.width));
-  EXPECT_EQ(u32(38), 1575u);  // 40 dpi in pixels per metre, across and down
-  EXPECT_EQ(u32(42), 1575u);
+  Bitmap reference;
+  LoadPictureFromFile(reference, PathOf("print.bmp"));
+  for (const char* name : {"print.bmp", "print.png", "print.jpg", "print.tif", "print.webp"}) {
+    SCOPED_TRACE(name);
+    MakePrint(Job(name));
+    Bitmap print;
+    LoadPictureFromFile(print, PathOf(name));
+    ASSERT_EQ(print.width(), plan.width);
+    ASSERT_EQ(print.height(), plan.height);
+    ASSERT_TRUE(print.resolution().has_value());
+    EXPECT_NEAR(print.resolution()->xDpi, 40.0, 0.01);
+    EXPECT_NEAR(print.resolution()->yDpi, 40.0, 0.01);
+    if (std::string(name) != "print.jpg") {
+      for (int y = 0; y < plan.height; ++y) {
+        ASSERT_EQ(std::memcmp(print.row(y), reference.row(y), 3 * std::size_t(plan.width)), 0)
+            << "row " << y;
+      }
+    }
+  }
 }
 
 TEST_F(PrintFileTest, PreviewIsTheEyesViewAtItsSize) {
@@ -102,6 +114,21 @@ TEST_F(PrintFileTest, RefusalsLeaveNoFile) {
          job.setup.dpi = 600;
        },
        "A PDF print holds at most 160 megapixels"},
+      {"preview size", [](PrintJob& job) { job.previewWidth = 0; },
+       "--preview-size is 1 to 8000 pixels a side, not 0 x 900"},
+      {"preview too large for its format",
+       [&](PrintJob& job) {
+         job.preview = PathOf("preview.webp");
+         job.previewWidth = job.previewHeight = 8000;
+       },
+       "too large to save as WebP"},
+      {"print too large for its format",
+       [&](PrintJob& job) {
+         job.print = PathOf("print.webp");
+         job.setup.sheet.paper = ParsePaper("A1");
+         job.setup.dpi = 600;
+       },
+       "WebP pictures are at most 16383 pixels"},
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(row.name);

@@ -2,11 +2,11 @@
 # Measures the speed targets of the transform pass, gap filling and the whole batch process on
 # the 4000 x 3000 benchmark scene, then those of the print studio (an A4 print against
 # ImageMagick's polar distortion, an A0 print's cost per megapixel and its memory, the live
-# studio's panes), and prints each target against its figure (medians of RUNS); then each picture
-# format's reading and writing of a 4000 x 3000 photograph against ImageMagick converting the same
-# file (aim: at most half its time; not part of the exit status).
-# Usage: scripts/bench.sh [RUNS] [all|classic|studio|formats]   (defaults 5 and all). Take final figures
-# on a quiet machine.
+# studio's panes), and prints each target against its figure (medians of RUNS); then each
+# picture format's reading and writing of a 4000 x 3000 photograph against ImageMagick converting
+# the same file (aim: at most half its time; not part of the exit status).
+# Usage: scripts/bench.sh [RUNS] [all|classic|studio|formats]   (defaults 5 and all). Take final
+# figures on a quiet machine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-5}
@@ -170,11 +170,12 @@ studio() {
   done
 }
 
+# Picture formats: whole processes converting the same files, lustrowidy-cli through B2
+# (open-b2 FILE save-b2 FILE) and ImageMagick's convert with the same settings (PNG's default,
+# JPEG quality 95 without chroma subsampling, TIFF Deflate, lossless WebP). Seconds of CPU
+# (user and system, both processes' threads) are the figure, wall-clock time beside them.
 formats() {
-  # Picture formats: whole processes converting the same files, lustrowidy-cli through B2
-  # (open-b2 FILE save-b2 FILE) and ImageMagick's convert with the same settings (PNG's default,
-  # JPEG quality 95 without chroma subsampling, TIFF Deflate, lossless WebP). Seconds of CPU
-  # (user and system, both processes' threads) are the figure, wall-clock time beside them.
+  local ext direction ours theirs ours_cpu theirs_cpu ours_wall theirs_wall ratio aim
   echo
   echo "== Picture formats, $runs runs each, alternating (load average $(cut -d' ' -f1-3 /proc/loadavg))"
   "$convert" -seed 1 -size 4000x3000 plasma:fractal -type TrueColor BMP3:"$work/photo.bmp"

@@ -9,8 +9,8 @@ purpose=${1:-build}
 # with Qt's lrelease (qt6-l10n-tools) through the CMake package Qt6LinguistTools (qt6-tools-dev);
 # its narrow font is Liberation Sans or DejaVu Sans Condensed. The picture formats: libspng
 # (PNG), libjpeg-turbo (JPEG), libtiff, libwebp and Little CMS (colour profiles), found through
-# pkg-config (pkgconf). The print studio draws its marks and PDF pages with cairo (its legend in
-# DejaVu Sans) and writes its report with nlohmann-json.
+# pkg-config (pkgconf). The print studio draws its marks and PDF pages with cairo (found through
+# pkg-config; its legend in DejaVu Sans) and writes its report with nlohmann-json.
 packages=(cmake ninja-build g++ pkgconf libgtest-dev libbenchmark-dev
           qt6-base-dev qt6-tools-dev qt6-l10n-tools fonts-liberation2 fonts-dejavu-core
           libspng-dev libjpeg62-turbo-dev libtiff-dev libwebp-dev liblcms2-dev

@@ -233,7 +233,8 @@ void PrintPrintUsage(std::ostream& stream) {
          << "Makes a print at real size for a mirror you own: stand the mirror on the print's\n"
          << "footprint mark, look from the arrow's side at the eye distance and height, and the\n"
          << "PICTURE appears in the mirror. OUTPUT is a PDF whose page is the sheet (print it at\n"
-         << "100 %) or a picture file carrying the resolution (" << PrintFileExtensions() << ").\n"
+         << "100 %) or a picture file carrying the resolution; its extension picks the format:\n"
+         << PrintFileExtensions() << ".\n"
          << "Every option has a default: the command alone gives an A4 print for a cylinder.\n"
          << "Lengths take mm (the default), cm or in: 50, 5cm, 2in.\n"
          << "\n"
@@ -251,8 +252,8 @@ void PrintPrintUsage(std::ostream& stream) {
          << "  --eye-elevation DEG    instead of the height: degrees above the sheet, seen from\n"
          << "                         the foot of the mirror's axis\n"
          << "Sheet:\n"
-         << "  --paper NAME|WxH       " << PaperNames() << ", or a size such as 300x400mm\n"
-         << "                         (default A4)\n"
+         << "  --paper NAME|WxH       " << PaperNames() << ",\n"
+         << "                         or a size such as 300x400mm (default A4)\n"
          << "  --orientation O        portrait, landscape or auto (default: the larger picture)\n"
          << "  --margin LENGTH        unprinted edge on every side (default 10mm)\n"
          << "  --dpi N                resolution, 10 to 4800 (default 300)\n"
@@ -305,8 +306,8 @@ int RunPrintCommand(const std::vector<std::string>& arguments, std::ostream& out
     return kExitCommandFailed;
   }
 
-  // The print reads no classic texts: the observer has none to quote.
-  const SceneTexts noTexts = SceneTexts::Initial();
+  // The print reads no parameter texts, so the observer has none to quote; it draws the bar.
+  const SceneTexts noTexts;
   ConsoleObserver observer(err, progress, false, noTexts);
   observer.begin("print");
   RenderControl control;
@@ -322,10 +323,10 @@ int RunPrintCommand(const std::vector<std::string>& arguments, std::ostream& out
     return kExitSuccess;
   } catch (const std::exception& failure) {
     observer.finish();
-    err << kProgram << ": " << WithFullStop(failure.what()) << '\n';
+    err << kProgram << ": " << WithFullStop(FailureMessage(failure)) << '\n';
   } catch (...) {
     observer.finish();
-    err << kProgram << ": \n";
+    err << kProgram << ": \n";  // an exception without a message shows an empty one
   }
   return kExitCommandFailed;
 }

@@ -25,6 +25,12 @@ void CheckNames(const PrintJob& job) {
     throw StudioError("--preview is a picture file: \"" + job.preview +
                       "\" has no picture extension");
   }
+  if (!job.preview.empty() && !(job.previewWidth >= 1 && job.previewWidth <= kMaxPreviewSide &&
+                                job.previewHeight >= 1 && job.previewHeight <= kMaxPreviewSide)) {
+    throw StudioError("--preview-size is 1 to " + std::to_string(kMaxPreviewSide) +
+                      " pixels a side, not " + std::to_string(job.previewWidth) + " x " +
+                      std::to_string(job.previewHeight));
+  }
   const auto same = [](const std::string& a, const std::string& b) {
     return !a.empty() && !b.empty() && FullPathName(a) == FullPathName(b);
   };
@@ -36,12 +42,6 @@ void CheckNames(const PrintJob& job) {
       same(job.picture, job.report)) {
     throw StudioError("An output file would replace the picture it is made from");
   }
-}
-
-void WritePicture(const Bitmap& bitmap, const std::string& path) {
-  auto writer = OpenPictureWriter(path, bitmap.width(), bitmap.height(), std::nullopt);
-  writer->writeRows(bitmap.row(0), static_cast<std::size_t>(bitmap.stride()), bitmap.height());
-  writer->finish();
 }
 
 }  // namespace
@@ -56,8 +56,14 @@ PrintPlan MakePrint(const PrintJob& job, const RenderControl& control) {
     throw StudioError("The picture \"" + job.picture + "\" has no pixels to print");
   }
   const PrintPlan plan = PlanPrint(job.setup, picture.width(), picture.height());
+  // Both files open before the print is rendered, so that a size their formats refuse stops the
+  // job before any file is written.
   std::unique_ptr<PrintFile> file = OpenPrintFile(job.print, plan);
-  if (job.preview.empty()) {
+  std::unique_ptr<PictureWriter> preview;
+  if (!job.preview.empty()) {
+    preview = OpenPictureWriter(job.preview, job.previewWidth, job.previewHeight, std::nullopt);
+  }
+  if (!preview) {
     RenderPrint(plan, picture, *file, control);
     file->finish();
   } else {
@@ -65,11 +71,13 @@ PrintPlan MakePrint(const PrintJob& job, const RenderControl& control) {
                         CopyScale(plan.width, plan.height, kViewedCopyPixels));
     TeeSink both(*file, copy);
     RenderPrint(plan, picture, both, control);
-    file->finish();
+    // The view is made before either file is completed: a failure or a stop leaves neither.
     const Bitmap view =
         RenderEyeView(plan, {&copy.bitmap(), copy.scale()}, job.previewWidth, job.previewHeight,
                       {kPreviewSamples, false}, control.threads, control.stop);
-    WritePicture(view, job.preview);
+    file->finish();
+    preview->writeRows(view.row(0), static_cast<std::size_t>(view.stride()), view.height());
+    preview->finish();
   }
   if (!job.report.empty()) WritePrintReport(plan, job.report);
   return plan;

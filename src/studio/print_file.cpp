@@ -7,26 +7,12 @@
 #include <optional>
 
 #include "imaging/file_access.h"
+#include "imaging/picture_formats.h"
 #include "imaging/picture_writer.h"
 #include "studio/studio_error.h"
 
 namespace lustrowidy {
 namespace {
-
-// The picture formats the imaging library writes row by row, and their size limits.
-struct RowFormat {
-  const char* extension;
-  std::int64_t maxSide;
-};
-constexpr RowFormat kRowFormats[] = {{"bmp", 32000},  {"png", 32000}, {"tif", 32000},
-                                     {"tiff", 32000}, {"jpg", 32000}, {"jpeg", 32000}};
-
-const RowFormat* RowFormatOf(const std::string& extension) {
-  for (const RowFormat& format : kRowFormats) {
-    if (ExtensionIs(extension, format.extension)) return &format;
-  }
-  return nullptr;
-}
 
 class PictureFile final : public PrintFile {
  public:
@@ -127,12 +113,14 @@ class PdfFile final : public PrintFile {
 }  // namespace
 
 bool IsPictureFileName(const std::string& path) {
-  return RowFormatOf(ExtensionOf(path)) != nullptr;
+  return PictureFormatOf(ExtensionOf(path)) != nullptr;
 }
 
 std::string PrintFileExtensions() {
   std::string names = ".pdf";
-  for (const RowFormat& format : kRowFormats) names += std::string(", .") + format.extension;
+  for (const PictureFormat& format : PictureFormats()) {
+    for (const char* extension : format.extensions) names += std::string(", .") + extension;
+  }
   return names;
 }
 
@@ -146,19 +134,11 @@ void CheckPrintFile(const std::string& path, int width, int height) {
     }
     return;
   }
-  const RowFormat* format = RowFormatOf(extension);
-  if (!format) {
+  // Each picture format's own limits (JPEG's and WebP's sides) are checked as its writer opens,
+  // still before the print is rendered.
+  if (!PictureFormatOf(extension)) {
     throw StudioError("A print is written as " + PrintFileExtensions() + "; \"" + path +
                       "\" names none of them");
-  }
-  if (width > format->maxSide || height > format->maxSide) {
-    throw StudioError("A ." + extension + " file holds at most " + std::to_string(format->maxSide) +
-                      " pixels a side and this print is " + size);
-  }
-  if (ExtensionIs(extension, "bmp") &&
-      (3 * std::int64_t{width} + 3) / 4 * 4 * height > std::int64_t{4000} * 1000 * 1000) {
-    throw StudioError("A BMP file holds at most 4 GB and this print is " + size +
-                      ": write a .tif or .png");
   }
 }
 

@@ -23,10 +23,13 @@ class PrintFile : public BandSink {
 inline constexpr std::int64_t kMaxPdfPixels = std::int64_t{160} * 1000 * 1000;
 
 // Refuses, before anything is allocated, a file name whose extension names no format prints
-// are written in, and a raster larger than its format holds.
+// are written in, and a PDF raster larger than kMaxPdfPixels. The picture formats' own limits
+// (the sides of JPEG and WebP) are checked by OpenPrintFile, which opens the format's writer.
 void CheckPrintFile(const std::string& path, int width, int height);
 
-// The print file for the plan's raster, by the extension of path (checked first).
+// The print file for the plan's raster, by the extension of path (checked first): PDF through
+// cairo, every picture format through the imaging library's row writer of that format, with
+// the plan's resolution.
 std::unique_ptr<PrintFile> OpenPrintFile(const std::string& path, const PrintPlan& plan);
 
 // Whether a file name's extension names a picture format written row by row ("preview.png").

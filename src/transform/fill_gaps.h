@@ -25,9 +25,10 @@ extern const std::array<std::array<std::uint8_t, 2>, 808> FillOffsets;
 // Instead of probing up to 808 x 4 positions per unpainted pixel it finds the smallest squared
 // distance to a candidate from each column's vertical distance to its nearest painted pixel,
 // then probes only the table entries at that distance, in table order, which settles ties
-// exactly as the full probe order does. Blocks of rows are filled on PassThreadCount() threads
-// and written into B2 in row order by the calling thread. Slots of unequal sizes go through
-// FillGapsReference.
+// exactly as the full probe order does. The calling thread makes every row's progress step and
+// stop request in order, a few blocks ahead; blocks of rows already asked for are filled straight
+// into B2 on PassThreadCount() threads (each block's rows are its own, so the order of writing
+// does not matter). Slots of unequal sizes go through FillGapsReference.
 void FillGaps(const Bitmap& a1, const Bitmap& b1, Bitmap& b2, PassObserver& observer);
 
 // The same fill probing pixel by pixel in table order: the plain statement that FillGaps must

@@ -17,7 +17,9 @@ fail() {
 entry="$prefix/share/applications/lustrowidy.desktop"
 [ -f "$entry" ] || fail "the desktop entry is not installed"
 grep -qx 'Exec=lustrowidy %f' "$entry" || fail "the desktop entry does not pass the file"
-grep -q '^MimeType=.*image/bmp;' "$entry" || fail "the desktop entry does not offer BMP pictures"
+for type in bmp png jpeg tiff webp; do
+  grep -q "^MimeType=.*image/$type;" "$entry" || fail "the desktop entry does not offer $type pictures"
+done
 grep -qx 'Icon=lustrowidy' "$entry" || fail "the desktop entry names no icon"
 for size in 16 32 48 256; do
   icon="$prefix/share/icons/hicolor/${size}x${size}/apps/lustrowidy.png"

@@ -10,11 +10,10 @@
 
 #include "cli/command_line.h"
 #include "imaging/picture_file.h"
+#include "imaging/scratch_folder.h"
 
 namespace lustrowidy {
 namespace {
-
-namespace fs = std::filesystem;
 
 struct PrintRun {
   int status;
@@ -30,29 +29,18 @@ PrintRun Print(const std::vector<std::string>& arguments) {
   return {status, out.str(), err.str()};
 }
 
-class PrintCommandTest : public ::testing::Test {
+class PrintCommandTest : public testing::ScratchFolderTest {
  protected:
-  PrintCommandTest() {
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    folder_ = fs::temp_directory_path() / (std::string("lustrowidy-print-") + test->name());
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
+  void SetUp() override {
+    ScratchFolderTest::SetUp();
     Bitmap picture(80, 60);
     for (int y = 0; y < 60; ++y) {
       for (int x = 0; x < 80; ++x) picture.setPixel(x, y, x * 3 | y * 4 << 8 | 0x600000);
     }
-    SavePictureToFile(picture, Path("picture.bmp"));
+    SavePictureToFile(picture, PathOf("picture.bmp"));
   }
-  ~PrintCommandTest() override { fs::remove_all(folder_); }
-  std::string Path(const std::string& name) const { return (folder_ / name).string(); }
   // Nothing but the picture in the folder.
-  void ExpectNoOutput() const {
-    for (const auto& entry : fs::directory_iterator(folder_)) {
-      EXPECT_EQ(entry.path().filename(), "picture.bmp");
-    }
-  }
-
-  fs::path folder_;
+  void ExpectNoOutput() const { EXPECT_EQ(Names(), std::vector<std::string>{"picture.bmp"}); }
 };
 
 TEST_F(PrintCommandTest, HelpNamesEveryOption) {
@@ -89,8 +77,8 @@ TEST_F(PrintCommandTest, HelpNamesEveryOption) {
 }
 
 TEST_F(PrintCommandTest, UsageErrorsExitTwoWithTheUsage) {
-  const std::string picture = Path("picture.bmp");
-  const std::string output = Path("print.bmp");
+  const std::string picture = PathOf("picture.bmp");
+  const std::string output = PathOf("print.bmp");
   const struct {
     std::vector<std::string> arguments;
     std::string message;
@@ -122,8 +110,8 @@ TEST_F(PrintCommandTest, UsageErrorsExitTwoWithTheUsage) {
 }
 
 TEST_F(PrintCommandTest, SetupsThatCannotWorkExitOneAndLeaveNoFile) {
-  const std::string picture = Path("picture.bmp");
-  const std::string output = Path("print.pdf");
+  const std::string picture = PathOf("picture.bmp");
+  const std::string output = PathOf("print.pdf");
   const struct {
     std::vector<std::string> arguments;
     std::string err;
@@ -143,33 +131,35 @@ TEST_F(PrintCommandTest, SetupsThatCannotWorkExitOneAndLeaveNoFile) {
   for (const auto& row : cases) {
     SCOPED_TRACE(row.err);
     std::vector<std::string> arguments = row.arguments;
-    arguments.insert(arguments.end(), {"--report", Path("report.json"), "--preview",
-                                       Path("preview.bmp"), picture, output});
+    arguments.insert(arguments.end(), {"--report", PathOf("report.json"), "--preview",
+                                       PathOf("preview.bmp"), picture, output});
     const PrintRun run = Print(arguments);
     EXPECT_EQ(run.status, kExitCommandFailed);
     EXPECT_EQ(run.err, row.err);
     EXPECT_EQ(run.out, "");
     ExpectNoOutput();
   }
-  const PrintRun missing = Print({Path("missing.bmp"), output});
+  const PrintRun missing = Print({PathOf("missing.bmp"), output});
   EXPECT_EQ(missing.status, kExitCommandFailed);
   EXPECT_EQ(missing.err.rfind("lustrowidy-cli: Cannot open file", 0), 0u) << missing.err;
 }
 
 TEST_F(PrintCommandTest, PrintWithPreviewReportAndProgress) {
-  const PrintRun run = Print({"--mirror", "cone-v", "--dpi", "20", "--marks", "none", "--progress",
-                              "--report", Path("report.json"), "--preview", Path("preview.bmp"),
-                              "--preview-size", "120x90", Path("picture.bmp"), Path("print.bmp")});
+  const PrintRun run =
+      Print({"--mirror", "cone-v", "--dpi", "20", "--marks", "none", "--progress", "--report",
+             PathOf("report.json"), "--preview", PathOf("preview.bmp"), "--preview-size", "120x90",
+             PathOf("picture.bmp"), PathOf("print.bmp")});
   ASSERT_EQ(run.status, kExitSuccess) << run.err;
-  EXPECT_EQ(run.out.rfind(Path("print.bmp") + ": A4 landscape, 20 dpi, 218 x 150 pixels; cone apex "
-                                              "down 60 x 80 mm, apex 30 mm up centred ",
-                          0),
-            0u)
+  EXPECT_EQ(
+      run.out.rfind(PathOf("print.bmp") + ": A4 landscape, 20 dpi, 218 x 150 pixels; cone apex "
+                                          "down 60 x 80 mm, apex 30 mm up centred ",
+                    0),
+      0u)
       << run.out;
   EXPECT_NE(run.err.find("\rprint [" + std::string(40, '#') + "] 100%\n"), std::string::npos)
       << run.err;
   for (const char* name : {"print.bmp", "preview.bmp", "report.json"}) {
-    EXPECT_TRUE(fs::exists(Path(name))) << name;
+    EXPECT_TRUE(std::filesystem::exists(PathOf(name))) << name;
   }
 }
 

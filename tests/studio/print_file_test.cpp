@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <cstring>
+#include <functional>
 #include <regex>
 
 #include "imaging/picture_file.h"
+#include "imaging/scratch_folder.h"
 #include "studio/make_print.h"
 #include "studio/studio_error.h"
 #include "studio_fixtures.h"
@@ -17,39 +17,30 @@
 namespace lustrowidy {
 namespace {
 
-namespace fs = std::filesystem;
-
-class PrintFileTest : public ::testing::Test {
+class PrintFileTest : public testing::ScratchFolderTest {
  protected:
-  PrintFileTest() {
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    folder_ = fs::temp_directory_path() / (std::string("lustrowidy-studio-files-") + test->name());
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-    SavePictureToFile(SmoothPicture(200, 150), Path("picture.bmp"));
+  void SetUp() override {
+    ScratchFolderTest::SetUp();
+    SavePictureToFile(SmoothPicture(200, 150), PathOf("picture.bmp"));
   }
-  ~PrintFileTest() override { fs::remove_all(folder_); }
-  std::string Path(const std::string& name) const { return (folder_ / name).string(); }
   PrintJob Job(const std::string& print) const {
     PrintJob job;
     job.setup = SmallSetup(StudioMirror::Cylinder);
     job.setup.sheet.paper = ParsePaper("A5");
     job.setup.sheet.orientation = Orientation::Portrait;
-    job.picture = Path("picture.bmp");
-    job.print = Path(print);
+    job.picture = PathOf("picture.bmp");
+    job.print = PathOf(print);
     return job;
   }
-  std::string Bytes(const std::string& name) const {
-    std::ifstream file(Path(name), std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  std::string Text(const std::string& name) const {
+    const Bytes bytes = Read(name);
+    return {bytes.begin(), bytes.end()};
   }
-
-  fs::path folder_;
 };
 
 TEST_F(PrintFileTest, PdfPageIsTheSheetInPointsAndHoldsTheRaster) {
   const PrintPlan plan = MakePrint(Job("print.pdf"));
-  const std::string pdf = Bytes("print.pdf");
+  const std::string pdf = Text("print.pdf");
   std::smatch page;
   ASSERT_TRUE(
       std::regex_search(pdf, page, std::regex(R"(/MediaBox \[ 0 0 ([0-9.]+) ([0-9.]+) \])")));
@@ -62,23 +53,34 @@ TEST_F(PrintFileTest, PdfPageIsTheSheetInPointsAndHoldsTheRaster) {
   EXPECT_EQ(plan.width, 202);  // 128 mm at 40 dpi
 }
 
-TEST_F(PrintFileTest, BmpCarriesTheResolution) {
+// Each picture format records the print's 40 dpi (BMP and PNG in whole pixels per metre, 1575,
+// which reads back as 40.005) and, all but JPEG, the raster to the bit.
+TEST_F(PrintFileTest, PictureFormatsCarryTheResolution) {
   const PrintPlan plan = MakePrint(Job("print.bmp"));
-  const std::string bmp = Bytes("print.bmp");
-  auto u32 = [&bmp](std::size_t at) {
-    return static_cast<std::uint32_t>(static_cast<unsigned char>(bmp[at])) |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(bmp[at + 1])) << 8 |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(bmp[at + 2])) << 16 |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(bmp[at + 3])) << 24;
-  };
-  EXPECT_EQ(u32(18), static_cast<std::uint32_t>(plan.width));
-  EXPECT_EQ(u32(38), 1575u);  // 40 dpi in pixels per metre, across and down
-  EXPECT_EQ(u32(42), 1575u);
+  Bitmap reference;
+  LoadPictureFromFile(reference, PathOf("print.bmp"));
+  for (const char* name : {"print.bmp", "print.png", "print.jpg", "print.tif", "print.webp"}) {
+    SCOPED_TRACE(name);
+    MakePrint(Job(name));
+    Bitmap print;
+    LoadPictureFromFile(print, PathOf(name));
+    ASSERT_EQ(print.width(), plan.width);
+    ASSERT_EQ(print.height(), plan.height);
+    ASSERT_TRUE(print.resolution().has_value());
+    EXPECT_NEAR(print.resolution()->xDpi, 40.0, 0.01);
+    EXPECT_NEAR(print.resolution()->yDpi, 40.0, 0.01);
+    if (std::string(name) != "print.jpg") {
+      for (int y = 0; y < plan.height; ++y) {
+        ASSERT_EQ(std::memcmp(print.row(y), reference.row(y), 3 * std::size_t(plan.width)), 0)
+            << "row " << y;
+      }
+    }
+  }
 }
 
 TEST_F(PrintFileTest, PreviewIsTheEyesViewAtItsSize) {
   PrintJob job = Job("print.bmp");
-  job.preview = Path("preview.bmp");
+  job.preview = PathOf("preview.bmp");
   job.previewWidth = 160;
   job.previewHeight = 100;
   MakePrint(job);
@@ -94,15 +96,15 @@ TEST_F(PrintFileTest, RefusalsLeaveNoFile) {
     std::function<void(PrintJob&)> change;
     const char* message;
   } cases[] = {
-      {"unknown extension", [&](PrintJob& job) { job.print = Path("print.xyz"); },
+      {"unknown extension", [&](PrintJob& job) { job.print = PathOf("print.xyz"); },
        "A print is written as .pdf, .bmp"},
-      {"preview not a picture", [&](PrintJob& job) { job.preview = Path("preview.txt"); },
+      {"preview not a picture", [&](PrintJob& job) { job.preview = PathOf("preview.txt"); },
        "--preview is a picture file"},
       {"same file twice", [&](PrintJob& job) { job.report = job.print; },
        "must be different files"},
       {"picture overwritten", [&](PrintJob& job) { job.print = job.picture; },
        "would replace the picture"},
-      {"picture missing", [&](PrintJob& job) { job.picture = Path("missing.bmp"); },
+      {"picture missing", [&](PrintJob& job) { job.picture = PathOf("missing.bmp"); },
        "Cannot open file"},
       {"bad setup", [](PrintJob& job) { job.setup.mirror.diameterMm = -1; },
        "--diameter must be greater than 0"},
@@ -112,12 +114,27 @@ TEST_F(PrintFileTest, RefusalsLeaveNoFile) {
          job.setup.dpi = 600;
        },
        "A PDF print holds at most 160 megapixels"},
+      {"preview size", [](PrintJob& job) { job.previewWidth = 0; },
+       "--preview-size is 1 to 8000 pixels a side, not 0 x 900"},
+      {"preview too large for its format",
+       [&](PrintJob& job) {
+         job.preview = PathOf("preview.webp");
+         job.previewWidth = job.previewHeight = 8000;
+       },
+       "too large to save as WebP"},
+      {"print too large for its format",
+       [&](PrintJob& job) {
+         job.print = PathOf("print.webp");
+         job.setup.sheet.paper = ParsePaper("A1");
+         job.setup.dpi = 600;
+       },
+       "WebP pictures are at most 16383 pixels"},
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(row.name);
     PrintJob job = Job("print.pdf");
-    job.report = Path("report.json");
-    job.preview = Path("preview.bmp");
+    job.report = PathOf("report.json");
+    job.preview = PathOf("preview.bmp");
     row.change(job);
     try {
       MakePrint(job);
@@ -125,9 +142,7 @@ TEST_F(PrintFileTest, RefusalsLeaveNoFile) {
     } catch (const std::exception& error) {
       EXPECT_NE(std::string(error.what()).find(row.message), std::string::npos) << error.what();
     }
-    for (const auto& entry : fs::directory_iterator(folder_)) {
-      EXPECT_EQ(entry.path().filename(), "picture.bmp") << "left behind";
-    }
+    EXPECT_EQ(Names(), std::vector<std::string>{"picture.bmp"}) << "left behind";
   }
 }
 

@@ -6,12 +6,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <vector>
 
 #include "imaging/picture_file.h"
+#include "imaging/scratch_folder.h"
 #include "model/document.h"
 #include "studio/make_print.h"
 #include "studio/picture_sampler.h"
@@ -21,25 +21,11 @@
 namespace lustrowidy {
 namespace {
 
-namespace fs = std::filesystem;
-
-class ReportTest : public ::testing::Test {
- protected:
-  ReportTest() {
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    folder_ = fs::temp_directory_path() / (std::string("lustrowidy-studio-report-") + test->name());
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-  }
-  ~ReportTest() override { fs::remove_all(folder_); }
-  std::string Path(const std::string& name) const { return (folder_ / name).string(); }
-
-  fs::path folder_;
-};
+class ReportTest : public testing::ScratchFolderTest {};
 
 TEST_F(ReportTest, ClassicCheckViewOfThePrintShowsThePictureAtItsRectangle) {
   const Bitmap picture = SmoothPicture(320, 240);
-  SavePictureToFile(picture, Path("picture.bmp"));
+  SavePictureToFile(picture, PathOf("picture.bmp"));
   const PictureSampler sampler(picture, 1);
   for (const StudioMirror kind : kEveryMirror) {
     const std::string name = StudioMirrorName(kind);
@@ -47,9 +33,9 @@ TEST_F(ReportTest, ClassicCheckViewOfThePrintShowsThePictureAtItsRectangle) {
     PrintJob job;
     job.setup = SmallSetup(kind);
     job.setup.marks = false;
-    job.picture = Path("picture.bmp");
-    job.print = Path(name + ".bmp");
-    job.report = Path(name + ".json");
+    job.picture = PathOf("picture.bmp");
+    job.print = PathOf(name + ".bmp");
+    job.report = PathOf(name + ".json");
     const PrintPlan plan = MakePrint(job);
 
     std::ifstream file(job.report);

@@ -13,7 +13,7 @@ struct CommandKey {
   QKeyCombination keys;
 };
 
-constexpr std::array<CommandKey, 11> kCommandKeys{{
+constexpr std::array<CommandKey, 13> kCommandKeys{{
     {"Otworz1", Qt::CTRL | Qt::Key_O},
     {"OtworzB21", Qt::CTRL | Qt::SHIFT | Qt::Key_O},
     {"ZapiszB21", Qt::CTRL | Qt::Key_S},
@@ -25,6 +25,9 @@ constexpr std::array<CommandKey, 11> kCommandKeys{{
     {"Quit1", Qt::CTRL | Qt::Key_Q},
     {"StudioWydruku1", Qt::CTRL | Qt::Key_P},
     {"HowTo1", QKeyCombination(Qt::Key_F1)},
+    // The studio window's buttons.
+    {"ChoosePicture", Qt::CTRL | Qt::Key_O},
+    {"ExportButton", Qt::CTRL | Qt::Key_E},
 }};
 
 }  // namespace

@@ -97,6 +97,12 @@ QString HowToText() {
                        "powiększenia."))
                     .arg(KeysText(ZoomInKeys().front()), KeysText(ZoomOutKeys()),
                          KeysText(ZoomToFitKeys()), KeysText(ZoomToActualSizeKeys())));
+  html += Paragraph(
+      Tr(QT_TRANSLATE_NOOP("Help",
+                           "Wydruk dla lustra, które masz, w milimetrach i na wybranym papierze: "
+                           "Studio › Studio wydruku (%1). Okno studia pokazuje na żywo wydruk i "
+                           "widok w lustrze, eksportuje wydruk i umie wysłać jego widok tutaj."))
+          .arg(Keys("StudioWydruku1")));
   html += Paragraph(Tr(QT_TRANSLATE_NOOP("Help", "Zakończenie programu: %1 albo zamknięcie okna."))
                         .arg(Keys("Quit1")));
   return html;

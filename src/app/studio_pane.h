@@ -29,8 +29,16 @@ class StudioPane final : public QWidget {
   QSize sizeHint() const override { return {420, 420}; }
   QSize minimumSizeHint() const override { return {160, 160}; }
 
+ signals:
+  // The pane's size changed: its next image should be rendered for the new size.
+  void resized();
+
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override {
+    QWidget::resizeEvent(event);
+    emit resized();
+  }
 
  private:
   QImage image_;

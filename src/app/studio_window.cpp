@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "command_keys.h"
 #include "qt_bridge.h"
 #include "studio/units.h"
 #include "studio_pane.h"
@@ -137,6 +138,7 @@ QWidget* StudioWindow::CreateControls() {
   diameter_ = AddLengthRow(form_, "Diameter", tr("Średnica"),
                            tr("Średnica lustra: walca, kuli, podstawy stożka stojącego na "
                               "podstawie, górnej krawędzi stożka odwróconego."));
+  connect(diameter_, &QLineEdit::textChanged, this, &StudioWindow::FollowDiameter);
   height_ = AddLengthRow(form_, "MirrorHeight", tr("Wysokość"),
                          tr("Wysokość walca albo stożka, od końca do końca."));
   centreHeight_ = AddLengthRow(form_, "CentreHeight", tr("Środek kuli nad kartką"),
@@ -210,9 +212,11 @@ QWidget* StudioWindow::CreateControls() {
   layout->addWidget(report_);
   exportButton_ = Create<QPushButton>(column, "ExportButton");
   exportButton_->setText(tr("Eksportuj..."));
+  exportButton_->setShortcut(CommandKeys(exportButton_->objectName()));
   exportButton_->setToolTip(
-      tr("Zapisuje wydruk w pełnej rozdzielczości: PDF (drukowany w skali "
-         "100 % ma prawdziwe wymiary), PNG, TIFF albo JPEG."));
+      tr("Zapisuje wydruk w pełnej rozdzielczości (%1): PDF (drukowany w skali 100 % ma prawdziwe "
+         "wymiary), PNG, TIFF albo JPEG.")
+          .arg(KeysText(exportButton_->shortcut())));
   connect(exportButton_, &QPushButton::clicked, this, [this] { RunCommand([this] { Export(); }); });
   layout->addWidget(exportButton_);
   sendButton_ = Create<QPushButton>(column, "SendToClassic");
@@ -230,7 +234,9 @@ QWidget* StudioWindow::CreateControls() {
   progress_->hide();
   cancel_ = Create<QPushButton>(column, "ExportCancel");
   cancel_->setText(tr("Przerwij"));
-  cancel_->setToolTip(tr("Przerywa eksport; nie zostaje żaden plik."));
+  cancel_->setShortcut(StopKeys());
+  cancel_->setToolTip(
+      tr("Przerywa eksport (%1); nie zostaje żaden plik.").arg(KeysText(StopKeys())));
   cancel_->hide();
   connect(cancel_, &QPushButton::clicked, this, [this] { export_.Stop(); });
   auto* progressRow = new QHBoxLayout;
@@ -256,6 +262,7 @@ QWidget* StudioWindow::CreatePanes() {
     pane->setToolTip(help);
     caption->setToolTip(help);
     pane->SetPlaceholder(tr("Wybierz obraz albo upuść tu plik obrazu."));
+    connect(pane, &StudioPane::resized, this, &StudioWindow::RenderSoon);
     column->addWidget(caption);
     column->addWidget(pane, 1);
     layout->addLayout(column, 1);
@@ -277,6 +284,7 @@ void StudioWindow::ApplyKindDefaults() {
   set(diameter_, defaults.mirror.diameterMm);
   set(height_, defaults.mirror.heightMm);
   set(centreHeight_, defaults.mirror.centreHeightMm);
+  restingCentre_ = centreHeight_->text();
   set(apexHeight_, defaults.mirror.apexHeightMm);
   set(eyeDistance_, defaults.viewer.distanceMm);
   set(eyeHeight_, defaults.viewer.heightMm);
@@ -289,6 +297,17 @@ void StudioWindow::ShowKindRows() {
   form_->setRowVisible(height_, kind != StudioMirror::Sphere);
   form_->setRowVisible(centreHeight_, kind == StudioMirror::Sphere);
   form_->setRowVisible(apexHeight_, kind == StudioMirror::ConeApexDown);
+}
+
+void StudioWindow::FollowDiameter() {
+  if (Kind() != StudioMirror::Sphere || centreHeight_->text() != restingCentre_) return;
+  try {
+    const double diameter = ParseLength(diameter_->text().toStdString(), "--diameter");
+    restingCentre_ = QString::fromStdString(MmText(diameter / 2.0));
+    centreHeight_->setText(restingCentre_);
+  } catch (const std::exception&) {
+    // Not a length yet, as while typing: the centre waits for one.
+  }
 }
 
 StudioMirror StudioWindow::Kind() const {

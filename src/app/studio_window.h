@@ -67,7 +67,6 @@ class StudioWindow final : public QMainWindow {
  protected:
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
@@ -78,6 +77,8 @@ class StudioWindow final : public QMainWindow {
   // Fills the mirror's and the viewer's fields with the defaults of the chosen kind.
   void ApplyKindDefaults();
   void ShowKindRows();
+  // Keeps a ball resting on the sheet when its diameter changes, unless its centre was moved.
+  void FollowDiameter();
   // Asks for new panes once the events now queued are handled, so that a change that sets
   // several fields renders once.
   void RenderSoon();
@@ -121,6 +122,7 @@ class StudioWindow final : public QMainWindow {
   StudioPane* eyePane_ = nullptr;
   QTimer* renderTimer_ = nullptr;
 
+  QString restingCentre_;  // the centre height text of a resting ball of the last diameter
   QString picturePath_;
   std::shared_ptr<const StudioSource> source_;
   QString exportedPath_;

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 #include "imaging/picture_file.h"
@@ -229,6 +230,16 @@ void StudioWindow::SendToClassic() {
   const Bitmap& picture = source_->bitmap;
   // The plan of the full print: its texts are those of the report.
   const PrintPlan plan = PlanPrint(ReadSetup(), picture.width(), picture.height());
+  // The classic window holds four slots of the print's size: refused here, before the frame's
+  // pixels are allocated, when they could not fit its budget.
+  if (4 * std::int64_t{plan.width} * plan.height > classic_.document().pixelBudget()) {
+    throw StudioError(tr("Wydruk ma %1 x %2 pikseli: za dużo dla czterech pól okna klasycznego. "
+                         "Zmniejsz rozdzielczość.")
+                          .arg(plan.width)
+                          .arg(plan.height)
+                          .toLocal8Bit()
+                          .toStdString());
+  }
   // A1 gets the picture as the eye is to see it: scaled into its rectangle of the view, on
   // white, in a frame of the print's size, which the classic camera's texts are made for.
   Bitmap a1(plan.width, plan.height);
@@ -261,11 +272,6 @@ void StudioWindow::dropEvent(QDropEvent* event) {
   event->acceptProposedAction();
   // Opened once the drop is answered, so the program it came from is not kept waiting.
   QTimer::singleShot(0, this, [this, path] { OpenPicture(path); });
-}
-
-void StudioWindow::resizeEvent(QResizeEvent* event) {
-  QMainWindow::resizeEvent(event);
-  RenderSoon();
 }
 
 void StudioWindow::closeEvent(QCloseEvent* event) {

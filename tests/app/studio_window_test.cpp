@@ -196,6 +196,14 @@ TEST_F(StudioWindowTest, SendToClassicFillsTheTextsTheMirrorAndA1) {
   ChoosePicture();
   auto* kind = Find<QComboBox>("MirrorKind");
   kind->setCurrentIndex(kind->findData(static_cast<int>(StudioMirror::Sphere)));
+  // A ball keeps resting on the sheet as its diameter changes, until its centre is moved.
+  auto* diameter = Find<QLineEdit>("Diameter");
+  auto* centre = Find<QLineEdit>("CentreHeight");
+  diameter->setText("8cm");
+  EXPECT_EQ(centre->text(), "40");
+  centre->setText("45");
+  diameter->setText("70");
+  EXPECT_EQ(centre->text(), "45");
   Find<QLineEdit>("Dpi")->setText("40");
   Find<QPushButton>("SendToClassic")->click();
   ASSERT_TRUE(box_->texts.isEmpty()) << box_->texts.join('\n').toStdString();

@@ -197,6 +197,10 @@ Cone A reflects with its part below the apex (shaped like the letter A), Cone V 
         <source>JSON for Modern C++ (raport wydruku): licencja MIT</source>
         <translation>JSON for Modern C++ (the print&apos;s report): MIT licence</translation>
     </message>
+    <message>
+        <source>Wydruk dla lustra, które masz, w milimetrach i na wybranym papierze: Studio › Studio wydruku (%1). Okno studia pokazuje na żywo wydruk i widok w lustrze, eksportuje wydruk i umie wysłać jego widok tutaj.</source>
+        <translation>A print for a mirror you own, in millimetres, on the paper you choose: Studio › Print studio (%1). The studio window shows the print and the view in the mirror live, exports the print and can send its view here.</translation>
+    </message>
 </context>
 <context>
     <name>ImageFileDialog</name>
@@ -487,10 +491,6 @@ Cone A reflects with its part below the apex (shaped like the letter A), Cone V 
         <translation>&amp;Export...</translation>
     </message>
     <message>
-        <source>Zapisuje wydruk w pełnej rozdzielczości: PDF (drukowany w skali 100 % ma prawdziwe wymiary), PNG, TIFF albo JPEG.</source>
-        <translation>Writes the print at full resolution: PDF (printed at 100 % it has its true size), PNG, TIFF or JPEG.</translation>
-    </message>
-    <message>
         <source>Wyślij do okna klasycznego</source>
         <translation>&amp;Send to the classic window</translation>
     </message>
@@ -501,10 +501,6 @@ Cone A reflects with its part below the apex (shaped like the letter A), Cone V 
     <message>
         <source>Przerwij</source>
         <translation>Cancel</translation>
-    </message>
-    <message>
-        <source>Przerywa eksport; nie zostaje żaden plik.</source>
-        <translation>Stops the export; no file is left.</translation>
     </message>
     <message>
         <source>Wybierz obraz albo upuść tu plik obrazu.</source>
@@ -537,6 +533,18 @@ Cone A reflects with its part below the apex (shaped like the letter A), Cone V 
     <message>
         <source>Eksport przerwany: nie zapisano żadnego pliku.</source>
         <translation>Export stopped: no file was written.</translation>
+    </message>
+    <message>
+        <source>Zapisuje wydruk w pełnej rozdzielczości (%1): PDF (drukowany w skali 100 % ma prawdziwe wymiary), PNG, TIFF albo JPEG.</source>
+        <translation>Writes the print at full resolution (%1): PDF (printed at 100 % it has its true size), PNG, TIFF or JPEG.</translation>
+    </message>
+    <message>
+        <source>Przerywa eksport (%1); nie zostaje żaden plik.</source>
+        <translation>Stops the export (%1); no file is left.</translation>
+    </message>
+    <message>
+        <source>Wydruk ma %1 x %2 pikseli: za dużo dla czterech pól okna klasycznego. Zmniejsz rozdzielczość.</source>
+        <translation>The print is %1 x %2 pixels: too many for the classic window&apos;s four slots. Lower the resolution.</translation>
     </message>
 </context>
 <context>

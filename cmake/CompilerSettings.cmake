@@ -15,6 +15,9 @@ endif()
 if(LUSTROWIDY_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
   add_link_options(-fsanitize=address,undefined)
+  # The leak checker's suppressions, in every target made after this (see the file).
+  add_library(lustrowidy_sanitizer_defaults OBJECT ${CMAKE_CURRENT_LIST_DIR}/sanitizer_defaults.cpp)
+  link_libraries(lustrowidy_sanitizer_defaults)
 endif()
 
 if(LUSTROWIDY_SANITIZE_THREAD)

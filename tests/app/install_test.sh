@@ -21,6 +21,7 @@ for type in bmp png jpeg tiff webp; do
   grep -q "^MimeType=.*image/$type;" "$entry" || fail "the desktop entry does not offer $type pictures"
 done
 grep -qx 'Icon=lustrowidy' "$entry" || fail "the desktop entry names no icon"
+grep -qx 'Exec=lustrowidy --studio %f' "$entry" || fail "the desktop entry offers no print studio"
 for size in 16 32 48 256; do
   icon="$prefix/share/icons/hicolor/${size}x${size}/apps/lustrowidy.png"
   [ -s "$icon" ] || fail "no ${size}x${size} icon"

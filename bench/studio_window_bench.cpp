@@ -1,7 +1,8 @@
 // The studio window's answer to typing: one value of the setup changed (the eye's height, by a
 // centimetre, as a user types) until both live panes are painted with the new setup, in the
 // window of its default size on Qt's offscreen platform, for a 4000 x 3000 picture on each mirror
-// kind. The aim is 50 ms.
+// kind. The aim is 50 ms of real time; the CPU column is that of all the process's threads, which
+// a busy machine changes less.
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -60,6 +61,7 @@ void BM_StudioWindowChange(benchmark::State& state) {
 BENCHMARK(BM_StudioWindowChange)
     ->DenseRange(0, 3)
     ->ArgName("mirror")
+    ->MeasureProcessCPUTime()
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 

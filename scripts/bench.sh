@@ -166,7 +166,7 @@ studio() {
   for kind in 0:sphere 1:cylinder 2:cone-a 3:cone-v; do
     printf "%-44s %10.1f ms     (window of its default size; aim 50 ms)\n" \
       "Studio window, one change painted, ${kind#*:}" \
-      "$(millis "BM_StudioWindowChange/mirror:${kind%%:*}/real_time" "$work/studio_window_bench.txt")"
+      "$(millis "BM_StudioWindowChange/mirror:${kind%%:*}/process_time/real_time" "$work/studio_window_bench.txt")"
   done
 }
 

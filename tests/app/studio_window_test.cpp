@@ -17,8 +17,10 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "imaging/picture_file.h"
+#include "live_panes.h"
 #include "main_window.h"
 #include "prompt_fakes.h"
 #include "start_windows.h"
@@ -118,6 +120,25 @@ TEST_F(StudioWindowTest, AChangeRendersBothPanesAgain) {
   EXPECT_GT(eyePane->imagePaints(), paintsBefore) << "painted, not only stored";
   EXPECT_TRUE(studio_->setupMessage().isEmpty());
   EXPECT_TRUE(box_->texts.isEmpty());
+}
+
+// Requests made faster than renders finish: only the newest is delivered.
+TEST(LivePanesTest, OnlyTheNewestRequestIsDelivered) {
+  const auto source = std::make_shared<const StudioSource>(Gradient());
+  LivePanes live;
+  std::vector<double> delivered;
+  live.delivered = [&](const LivePanes::Outcome& outcome) {
+    ASSERT_NE(outcome.panes, nullptr) << outcome.failure.toStdString();
+    delivered.push_back(outcome.panes->plan.setup.viewer.heightMm);
+  };
+  PrintSetup setup = DefaultSetup(StudioMirror::Cylinder);
+  for (const double height : {300.0, 280.0, 260.0}) {
+    setup.viewer.heightMm = height;
+    live.Render({setup, source, QSize(300, 300), QSize(200, 150)});
+  }
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !live.busy(); }, kWaitMs));
+  QTest::qWait(50);  // time for a stale render to be delivered, were it not dropped
+  EXPECT_EQ(delivered, std::vector<double>{260.0});
 }
 
 TEST_F(StudioWindowTest, ASetupThatCannotWorkSaysSoInTheWindow) {

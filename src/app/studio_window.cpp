@@ -199,6 +199,7 @@ QWidget* StudioWindow::CreateControls() {
 
   message_ = Create<QLabel>(column, "SetupMessage");
   message_->setWordWrap(true);
+  message_->setTextFormat(Qt::PlainText);  // it may quote what was typed
   message_->setStyleSheet(QStringLiteral("color: #a00000"));
   message_->hide();
   layout->addWidget(message_);
@@ -245,6 +246,7 @@ QWidget* StudioWindow::CreateControls() {
   layout->addLayout(progressRow);
   status_ = Create<QLabel>(column, "ExportStatus");
   status_->setWordWrap(true);
+  status_->setTextFormat(Qt::PlainText);  // a file name with '<' in it is not markup
   layout->addWidget(status_);
   layout->addStretch(1);
   scroll->setWidget(column);

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
-#include <regex>
 
 #include "imaging/picture_file.h"
 #include "imaging/scratch_folder.h"
@@ -41,15 +41,22 @@ class PrintFileTest : public testing::ScratchFolderTest {
 TEST_F(PrintFileTest, PdfPageIsTheSheetInPointsAndHoldsTheRaster) {
   const PrintPlan plan = MakePrint(Job("print.pdf"));
   const std::string pdf = Text("print.pdf");
-  std::smatch page;
-  ASSERT_TRUE(
-      std::regex_search(pdf, page, std::regex(R"(/MediaBox \[ 0 0 ([0-9.]+) ([0-9.]+) \])")));
-  EXPECT_NEAR(std::stod(page[1]), 148 / 25.4 * 72, 1e-3);  // A5 portrait: 419.53 x 595.28 pt
-  EXPECT_NEAR(std::stod(page[2]), 210 / 25.4 * 72, 1e-3);
-  std::smatch image;
-  ASSERT_TRUE(std::regex_search(pdf, image, std::regex(R"(/Width (\d+)\s*/Height (\d+))")));
-  EXPECT_EQ(std::stoi(image[1]), plan.width);
-  EXPECT_EQ(std::stoi(image[2]), plan.height);
+  // The text after the first `key` in the file (std::regex trips GCC 12's warnings).
+  const auto after = [&pdf](const std::string& key) {
+    const std::size_t at = pdf.find(key);
+    return at == std::string::npos ? std::string() : pdf.substr(at + key.size(), 80);
+  };
+  double pageWidth = 0.0;
+  double pageHeight = 0.0;
+  ASSERT_EQ(std::sscanf(after("/MediaBox [").c_str(), " 0 0 %lf %lf ]", &pageWidth, &pageHeight),
+            2);
+  EXPECT_NEAR(pageWidth, 148 / 25.4 * 72, 1e-3);  // A5 portrait: 419.53 x 595.28 pt
+  EXPECT_NEAR(pageHeight, 210 / 25.4 * 72, 1e-3);
+  int imageWidth = 0;
+  int imageHeight = 0;
+  ASSERT_EQ(std::sscanf(after("/Width ").c_str(), "%d /Height %d", &imageWidth, &imageHeight), 2);
+  EXPECT_EQ(imageWidth, plan.width);
+  EXPECT_EQ(imageHeight, plan.height);
   EXPECT_EQ(plan.width, 202);  // 128 mm at 40 dpi
 }
 

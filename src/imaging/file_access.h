@@ -42,7 +42,6 @@ class PictureInput {
 
   // The size the file had when it was opened.
   std::uint64_t size() const noexcept { return size_; }
-  int fd() const noexcept { return fd_; }
 
   // The whole content, read to its end but never past kMaxPictureFileBytes. Throws "Stream read
   // error" when reading fails, and "File too large" when the file grows past the bound.

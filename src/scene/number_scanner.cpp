@@ -11,20 +11,6 @@
 namespace lustrowidy {
 namespace {
 
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
-}
-
-// White space as the C locale knows it.
-bool IsSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-std::size_t SkipSpace(std::string_view text, std::size_t pos) {
-  while (pos < text.size() && IsSpace(text[pos])) ++pos;
-  return pos;
-}
-
 // Decimal exponent of the leading non-zero digit of a mantissa with at least one non-zero digit
 // ("123.4" gives 2, "0.05" gives -2).
 long LeadingExponent(std::string_view mantissa) {

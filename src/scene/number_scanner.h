@@ -25,4 +25,18 @@ int ScanFloats(std::string_view text, std::string_view format, FloatTemporaries&
 // optional sign, digits). length receives the count of characters it takes.
 bool ScanFloat(std::string_view text, float& value, std::size_t& length);
 
+// The characters the scanner reads as digits and as white space (as the C locale knows it),
+// whatever the locale, for the checks of the texts that look at them as it does.
+inline bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+inline bool IsSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+// The first index from pos on that is not white space (text.size() when there is none).
+inline std::size_t SkipSpace(std::string_view text, std::size_t pos) {
+  while (pos < text.size() && IsSpace(text[pos])) ++pos;
+  return pos;
+}
+
 }  // namespace lustrowidy

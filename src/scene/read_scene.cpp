@@ -21,10 +21,6 @@ Vector3 VectorFrom(const FloatTemporaries& numbers, std::size_t first) {
   return MakeVector(numbers[first], numbers[first + 1], numbers[first + 2]);
 }
 
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
 // The seven temporaries that the five scans of one reading share, and for each the text that
 // last gave it a number (none: it still holds the 0 the reading starts with).
 class SharedNumbers {
@@ -42,8 +38,7 @@ class SharedNumbers {
 
  private:
   void Check(SceneField field, std::string_view text, int count, std::size_t end) const {
-    std::size_t restStart = end;
-    while (restStart < text.size() && IsBlank(text[restStart])) ++restStart;
+    const std::size_t restStart = SkipSpace(text, end);
     SceneTextWarning warning;
     warning.field = field;
     warning.numbersRead = count;

@@ -4,6 +4,8 @@
 #include <array>
 #include <charconv>
 
+#include "scene/number_scanner.h"
+
 namespace lustrowidy {
 namespace {
 
@@ -14,14 +16,6 @@ constexpr std::array<std::array<const char*, 7>, 5> kNames{{
     {"wx", "wy", "wz", "wr"},
     {"sx", "sy", "sz", "tg \xCE\xB1"},  // tg alpha
 }};
-
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
-}
-
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
 
 bool EndsNumber(char c) {
   return IsDigit(c) || c == '.';
@@ -64,7 +58,7 @@ bool LooksLikeDecimalComma(std::string_view text) {
   bool blankSince = false;
   for (std::size_t k = 0; k < text.size(); ++k) {
     const char c = text[k];
-    if (IsBlank(c)) {
+    if (IsSpace(c)) {
       blankSince = true;
       continue;
     }
@@ -72,7 +66,7 @@ bool LooksLikeDecimalComma(std::string_view text) {
       const bool next = k + 1 < text.size();
       if (!blankSince && IsDigit(before) && next && IsDigit(text[k + 1])) {
         commaBetweenDigits = true;
-      } else if (next && IsBlank(text[k + 1])) {
+      } else if (next && IsSpace(text[k + 1])) {
         otherSeparator = true;  // ", " as a list separator
       }
     } else if (c == ';') {

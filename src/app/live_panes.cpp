@@ -4,8 +4,8 @@
 #include <QMetaObject>
 
 #include <exception>
-#include <new>
 
+#include "model/messages.h"
 #include "studio/studio_error.h"
 
 namespace lustrowidy::app {
@@ -54,10 +54,8 @@ void LivePanes::Work(const std::stop_token& quit) {
           request.eye.width(), request.eye.height(), stop));
     } catch (const RenderCancelled&) {
       cancelled = true;
-    } catch (const std::bad_alloc&) {
-      outcome.failure = QStringLiteral("Out of memory");
     } catch (const std::exception& failure) {
-      outcome.failure = QString::fromLocal8Bit(failure.what());
+      outcome.failure = QString::fromLocal8Bit(FailureMessage(failure).c_str());
     } catch (...) {
       outcome.failure = QStringLiteral("Unknown error");
     }

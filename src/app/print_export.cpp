@@ -5,8 +5,8 @@
 #include <QMetaObject>
 
 #include <exception>
-#include <new>
 
+#include "model/messages.h"
 #include "studio/studio_error.h"
 
 namespace lustrowidy::app {
@@ -38,12 +38,9 @@ void PrintExport::Start(const PrintJob& job) {
       MakePrint(job, control);
     } catch (const RenderCancelled&) {
       ending = Ending::Stopped;
-    } catch (const std::bad_alloc&) {
-      ending = Ending::Failed;
-      failure = QStringLiteral("Out of memory");
     } catch (const std::exception& error) {
       ending = Ending::Failed;
-      failure = QString::fromLocal8Bit(error.what());
+      failure = QString::fromLocal8Bit(FailureMessage(error).c_str());
     } catch (...) {
       ending = Ending::Failed;
     }

@@ -36,7 +36,8 @@ void StudioPane::paintEvent(QPaintEvent* /*event*/) {
   }
   // What is drawn, in image pixels: the sheet and the raster together.
   const QRectF content = sheet_.isEmpty() ? QRectF(image_.rect()) : sheet_.united(image_.rect());
-  const double scale = std::min((width() - 8) / content.width(), (height() - 8) / content.height());
+  const QSize room = imageRoom();
+  const double scale = std::min(room.width() / content.width(), room.height() / content.height());
   if (scale <= 0) return;
   painter.translate((width() - scale * content.width()) / 2 - scale * content.left(),
                     (height() - scale * content.height()) / 2 - scale * content.top());

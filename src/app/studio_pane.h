@@ -26,6 +26,10 @@ class StudioPane final : public QWidget {
   // Paints so far that showed an image: how a caller sees that new panes reached the screen.
   int imagePaints() const { return imagePaints_; }
 
+  // The room an image is drawn into: the pane less a border of 4 pixels on every side. Renders
+  // for the pane are asked at this size, so that they show without scaling.
+  QSize imageRoom() const { return (size() - QSize(8, 8)).expandedTo(QSize(1, 1)); }
+
   QSize sizeHint() const override { return {420, 420}; }
   QSize minimumSizeHint() const override { return {160, 160}; }
 

@@ -109,6 +109,7 @@ QWidget* StudioWindow::CreateControls() {
   pictureName_->setPlaceholderText(tr("nie wybrano"));
   auto* choose = Create<QPushButton>(pictureRow, "ChoosePicture");
   choose->setText(tr("Wybierz..."));
+  choose->setShortcut(CommandKeys(choose->objectName()));
   choose->setToolTip(
       tr("Wybiera obraz, który ma się ukazać w lustrze. Można też upuścić plik "
          "obrazu na to okno."));

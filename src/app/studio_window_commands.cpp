@@ -138,7 +138,7 @@ void StudioWindow::Render() {
   }
   // The sheet at the most pixels per millimetre at which it fits the print pane whichever way
   // it may lie; the raster the pane asks for is the printable area at that scale.
-  const QSize area = printPane_->size() - QSize(8, 8);
+  const QSize area = printPane_->imageRoom();
   const PaperSize& paper = setup.sheet.paper;
   double scale = 1e9;
   for (const bool portrait : {true, false}) {
@@ -151,7 +151,7 @@ void StudioWindow::Render() {
   }
   const double printable = paper.longMm - 2.0 * setup.sheet.marginMm;
   const int side = std::clamp(static_cast<int>(std::floor(scale * printable)), 1, 4000);
-  const QSize eye = (eyePane_->size() - QSize(8, 8)).expandedTo(QSize(1, 1));
+  const QSize eye = eyePane_->imageRoom();
   live_.Render({setup, source_, QSize(side, side), eye});
 }
 

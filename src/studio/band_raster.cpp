@@ -23,8 +23,7 @@ void BandAccumulator::resolve(std::uint8_t* rows, std::size_t stride, std::uint8
     for (int x = 0; x < width_; ++x, sum += 4, out += 3) {
       if (sum[3] > 0.0f) {
         for (int c = 0; c < 3; ++c) {
-          const float value = sum[c] / sum[3];
-          out[c] = static_cast<std::uint8_t>(std::clamp(value, 0.0f, 255.0f) + 0.5f);
+          out[c] = ByteOf(sum[c] / sum[3]);
         }
         blank[x] = 0;
       } else {

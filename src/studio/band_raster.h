@@ -55,7 +55,6 @@ struct RasterLimits {
   int drawRows = 0;        // rows the anamorphosis may take (above the legend)
   float pictureWidth = 0;  // the picture's extent: points outside it are not part of it
   float pictureHeight = 0;
-  int maxSupersampling = 12;
   double maxSamplesPerPixel = 1e9;  // see RenderControl
 };
 

@@ -154,9 +154,9 @@ double FramingScale(const PrintPlan& plan, int width, int height) {
 }
 
 void Store(std::uint8_t* out, const Colour& colour) {
-  out[0] = static_cast<std::uint8_t>(std::clamp(colour.blue, 0.0f, 255.0f) + 0.5f);
-  out[1] = static_cast<std::uint8_t>(std::clamp(colour.green, 0.0f, 255.0f) + 0.5f);
-  out[2] = static_cast<std::uint8_t>(std::clamp(colour.red, 0.0f, 255.0f) + 0.5f);
+  out[0] = ByteOf(colour.blue);
+  out[1] = ByteOf(colour.green);
+  out[2] = ByteOf(colour.red);
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "studio/parallel.h"
 #include "studio/picture_sampler.h"
 #include "transform/worker_threads.h"
 

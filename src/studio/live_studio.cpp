@@ -34,7 +34,6 @@ StudioPanes RenderStudioPanes(const PrintSetup& setup, const StudioPicture& pict
   control.threads = threads;
   control.stop = stop;
   control.meshTolerance = 0.25;
-  control.maxSupersampling = 4;
   control.maxSamplesPerPixel = 4.0;
   BitmapSink sink(plan.width, plan.height);  // at most the pane: the raster rounds down there
   RenderPrint(plan, picture.sampler(), sink, control);

@@ -2,6 +2,7 @@
 // halved copies (each pixel the mean of four) for footprints far larger than a pixel.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -21,6 +22,11 @@ struct Colour {
   float green = 0.0f;
   float red = 0.0f;
 };
+
+// A colour channel's value as a byte: clamped to 0 .. 255 and rounded.
+inline std::uint8_t ByteOf(float value) {
+  return static_cast<std::uint8_t>(std::clamp(value, 0.0f, 255.0f) + 0.5f);
+}
 
 class PictureSampler {
  public:

@@ -99,7 +99,7 @@ class PdfFile final : public PrintFile {
     auto* self = static_cast<PdfFile*>(closure);
     if (self->error_ != 0) return CAIRO_STATUS_WRITE_ERROR;
     const WritePart part{data, length};
-    self->error_ = WriteParts(self->file_->fd(), &part, 1);
+    self->error_ = self->file_->write(&part, 1);
     return self->error_ == 0 ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
   }
 

@@ -360,7 +360,6 @@ namespace {
 template <typename RowsOf>
 BandBuckets Bucket(int count, int bandRows, int rasterHeight, RowsOf rowsOf) {
   BandBuckets buckets;
-  buckets.bandRows = bandRows;
   const int bands = (rasterHeight + bandRows - 1) / bandRows;
   buckets.start.assign(static_cast<std::size_t>(bands) + 1, 0);
   auto range = [&](int item, int& first, int& last) {

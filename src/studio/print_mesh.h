@@ -28,7 +28,6 @@ struct MeshTriangle {
 
 // For each band of rows of the raster, the items that reach into it, in mesh order.
 struct BandBuckets {
-  int bandRows = 0;
   std::vector<std::uint32_t> start;  // band b holds items[start[b] .. start[b + 1])
   std::vector<std::uint32_t> items;
 };
@@ -47,7 +46,6 @@ class PrintMesh {
   // Polar grids: the apex in picture pixels and the radius of the innermost ring.
   double apexX() const noexcept { return apexX_; }
   double apexY() const noexcept { return apexY_; }
-  double innerRadius() const noexcept { return innerRadius_; }
   // The smallest radius round the apex whose rays still land (the cone's own test refuses
   // points closer to its axis than about 3e-4 mm).
   double closestRadius() const noexcept { return closestRadius_; }

@@ -77,12 +77,8 @@ void RenderPrint(const PrintPlan& plan, const PictureSampler& sampler, BandSink&
   const int bands = (plan.height + bandRows - 1) / bandRows;
   const BandBuckets cells = mesh.cellBuckets(bandRows, width, plan.height);
   const BandBuckets extras = mesh.extraBuckets(bandRows, width, plan.height);
-  const RasterLimits limits{width,
-                            plan.drawHeight,
-                            static_cast<float>(plan.pictureWidth),
-                            static_cast<float>(plan.pictureHeight),
-                            control.maxSupersampling,
-                            control.maxSamplesPerPixel};
+  const RasterLimits limits{width, plan.drawHeight, static_cast<float>(plan.pictureWidth),
+                            static_cast<float>(plan.pictureHeight), control.maxSamplesPerPixel};
 
   std::vector<BandBuffer> buffers(static_cast<std::size_t>(slots));
   std::mutex mutex;

@@ -35,8 +35,6 @@ struct RenderControl {
   std::stop_token stop;  // a stop request ends the render with RenderCancelled
   // Called on the calling thread after each band: rows done so far, rows in all.
   std::function<void(int done, int total)> progress;
-  // Subsamples per pixel side at most; larger footprints read the picture's halved levels.
-  int maxSupersampling = 12;
   // Largest error of the mesh, in raster pixels.
   double meshTolerance = 0.05;
   // Picture samples per raster pixel at most where the picture is squeezed: beyond it the

@@ -1,5 +1,7 @@
 // Gap filling by nearest squared distance: each column's vertical distance to its nearest painted
-// pixel, the smallest squared distance over the window, then the table entries at that distance.
+// pixel, the smallest squared distance over the window, then the table entries at that distance:
+// for most pixels the table's first probes taken over a tile of pixels at once, for the rest
+// the entries at that distance one pixel at a time.
 #include "transform/fill_gaps.h"
 
 #include <algorithm>
@@ -64,16 +66,72 @@ const EntriesByDistance& Groups() {
 #endif
 LUSTROWIDY_CLONES void SmallestSquaredDistances(const std::int16_t* columnSquared,
                                                 std::int16_t* squared, int w) {
-  for (int x = 0; x < w; ++x) squared[x] = columnSquared[x];
-  for (int dx = 1; dx <= kReach; ++dx) {
-    const std::int16_t dxSquared = static_cast<std::int16_t>(dx * dx);
-    const std::int16_t* left = columnSquared - dx;
-    const std::int16_t* right = columnSquared + dx;
-    for (int x = 0; x < w; ++x) {
-      const std::int16_t nearer = std::min(left[x], right[x]);
-      squared[x] = std::min(squared[x], static_cast<std::int16_t>(nearer + dxSquared));
+  // In tiles, each ending once every distance of the tile is at most the next dx * dx: no
+  // farther column can make one smaller.
+  constexpr int kTile = 256;
+  for (int x0 = 0; x0 < w; x0 += kTile) {
+    const int n = std::min(kTile, w - x0);
+    const std::int16_t* column = columnSquared + x0;
+    std::int16_t* tile = squared + x0;
+    std::int16_t largest = 0;
+    for (int x = 0; x < n; ++x) {
+      tile[x] = column[x];
+      largest = std::max(largest, tile[x]);
+    }
+    for (int dx = 1; dx <= kReach && dx * dx < largest; ++dx) {
+      const std::int16_t dxSquared = static_cast<std::int16_t>(dx * dx);
+      const std::int16_t* left = column - dx;
+      const std::int16_t* right = column + dx;
+      largest = 0;
+      for (int x = 0; x < n; ++x) {
+        const std::int16_t nearer = std::min(left[x], right[x]);
+        tile[x] = std::min(tile[x], static_cast<std::int16_t>(nearer + dxSquared));
+        largest = std::max(largest, tile[x]);
+      }
     }
   }
+}
+
+// What the search sees at a position: a painted pixel, an unpainted one, or a position outside
+// B1 (which ends the search and writes black).
+enum Probe : std::uint8_t { kPainted = 0, kUnpainted = 1, kOutside = 2 };
+
+// What the near search found for a pixel: 0 for a painted pixel, k + 1 when probe k of the
+// table (k < nearProbes) is the first that is painted or outside; kUndecided while none is, and
+// kBeyondNear for a pixel the near probes cannot decide (nothing painted or outside within
+// kNearSquared), left to the search by distance.
+constexpr std::uint8_t kUndecided = 0xFF;
+constexpr std::uint8_t kBeyondNear = 0xFE;
+constexpr int kNearSquared = 18;  // the table's first 16 entries: 64 probes
+
+constexpr int kNearTile = 128;
+typedef std::uint8_t NearBytes __attribute__((vector_size(32)));
+constexpr int kNearVectors = kNearTile / 32;
+
+// One tile of n <= kNearTile pixels whose decided[] starts as 0, kUndecided or kBeyondNear: the
+// table's probes in order over the whole tile at once, until no pixel of the tile is undecided.
+// The first painted or outside probe of each pixel is the one the probe order takes. Reads
+// kNearTile bytes at each probe, past the tile's end when n is shorter (ignored there).
+LUSTROWIDY_CLONES void DecideNear(const std::uint8_t* mask, const std::int32_t* offsets, int probes,
+                                  std::uint8_t* decided, int n) {
+  NearBytes tile[kNearVectors] = {};  // 0 past n: decided, never changed
+  std::memcpy(tile, decided, static_cast<std::size_t>(n));
+  for (int k = 0; k < probes; ++k) {
+    const std::uint8_t* probe = mask + offsets[k];
+    const std::uint8_t number = static_cast<std::uint8_t>(k + 1);
+    NearBytes open = {};
+    for (int v = 0; v < kNearVectors; ++v) {
+      NearBytes seen;
+      std::memcpy(&seen, probe + 32 * v, sizeof seen);
+      const NearBytes takes = (tile[v] == kUndecided) & (seen != std::uint8_t{kUnpainted});
+      tile[v] = (tile[v] & ~takes) | (number & takes);
+      open |= tile[v] == kUndecided;
+    }
+    std::uint64_t any[4];
+    std::memcpy(any, &open, sizeof any);
+    if ((any[0] | any[1] | any[2] | any[3]) == 0) break;
+  }
+  std::memcpy(decided, tile, static_cast<std::size_t>(n));
 }
 
 inline bool IsWhite(const std::uint8_t* p) {
@@ -86,9 +144,68 @@ inline void CopyPixel(std::uint8_t* to, const std::uint8_t* from) {
   to[2] = from[2];
 }
 
-// What the search sees at a position: a painted pixel, an unpainted one, or a position outside
-// B1 (which ends the search and writes black).
-enum Probe : std::uint8_t { kPainted = 0, kUnpainted = 1, kOutside = 2 };
+// The row's vertical distances squared into columnSquared[0 .. w - 1] (kBeyond where nothing
+// is painted within reach of the column), with kReach columns of kBeyond on either side;
+// false when every one is kBeyond.
+LUSTROWIDY_CLONES bool ColumnDistances(const std::uint8_t* g, std::int16_t* columnSquared, int w) {
+  std::fill_n(columnSquared - kReach, kReach, kBeyond);
+  std::fill_n(columnSquared + w, kReach, kBeyond);
+  std::uint8_t any = 0;
+  for (int x = 0; x < w; ++x) {
+    const bool inReach = g[x] < kFar;
+    columnSquared[x] = inReach ? static_cast<std::int16_t>(g[x] * g[x]) : kBeyond;
+    any |= static_cast<std::uint8_t>(inReach);
+  }
+  return any != 0;
+}
+
+// For the tile of pixels x0 .. x0 + n - 1 of a row w wide: best[x] becomes the smallest squared
+// distance of pixel x to a candidate, a painted pixel (best[x] holds that one) or a position
+// outside B1 within reach; decided[x] is 0 for a painted pixel, kUndecided for one within
+// kNearSquared of a candidate, else kBeyondNear. Returns the largest squared distance among the
+// tile's undecided pixels, 0 when there is none.
+LUSTROWIDY_CLONES int NearestCandidates(const std::uint8_t* g, int distanceToBorderY, int x0, int n,
+                                        int w, std::int16_t* best, std::uint8_t* decided) {
+  std::int16_t farthest = 0;
+  for (int x = x0; x < x0 + n; ++x) {
+    const int border = std::min(std::min(x + 1, w - x), distanceToBorderY);
+    const std::int16_t borderSquared =
+        border <= kReach ? static_cast<std::int16_t>(border * border) : kBeyond;
+    const std::int16_t nearest = std::min(best[x], borderSquared);
+    const bool near = g[x] != 0 && nearest <= kNearSquared;
+    best[x] = nearest;
+    decided[x] = g[x] == 0 ? 0 : (near ? kUndecided : kBeyondNear);
+    farthest = std::max(farthest, near ? nearest : std::int16_t{0});
+  }
+  return farthest;
+}
+
+// One row of B1 as Probe values: out[x] is kUnpainted where pixel x is white, else kPainted.
+// Sixteen pixels at a time: the AND of each byte with the next two, of which every third byte
+// (a pixel's first) is its pixel's AND, gathered by two shuffles.
+LUSTROWIDY_CLONES void ProbeValues(const std::uint8_t* in, std::uint8_t* out, int w) {
+  typedef std::uint8_t Bytes __attribute__((vector_size(16)));
+  auto andOfThree = [](const std::uint8_t* p) {
+    Bytes a, b, c;
+    std::memcpy(&a, p, 16);
+    std::memcpy(&b, p + 1, 16);
+    std::memcpy(&c, p + 2, 16);
+    return a & b & c;
+  };
+  int x = 0;
+  // A group reads 50 bytes from its first pixel: it stays within the row's 3 w bytes.
+  for (; 3 * (x + 16) + 2 <= 3 * w; x += 16) {
+    const std::uint8_t* p = in + 3 * x;
+    const Bytes t0 = andOfThree(p), t1 = andOfThree(p + 16), t2 = andOfThree(p + 32);
+    const Bytes first =
+        __builtin_shuffle(t0, t1, Bytes{0, 3, 6, 9, 12, 15, 18, 21, 24, 27, 30, 0, 0, 0, 0, 0});
+    const Bytes all =
+        __builtin_shuffle(first, t2, Bytes{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 17, 20, 23, 26, 29});
+    const Bytes probe = (all == 0xFF) & std::uint8_t{kUnpainted};  // else kPainted (0)
+    std::memcpy(out + x, &probe, 16);
+  }
+  for (; x < w; ++x) out[x] = IsWhite(in + 3 * x) ? kUnpainted : kPainted;
+}
 
 // One thread's buffers for one block of rows, sized on the calling thread before the fill so
 // that no other thread allocates.
@@ -102,14 +219,16 @@ struct Scratch {
   std::vector<std::int16_t> columnSquared;  // the row's vertical distances squared, with
                                             // kReach columns of kBeyond on either side
   std::vector<std::int16_t> squared;        // smallest squared distance to a painted pixel
+  std::vector<std::uint8_t> decided;        // what the near probes found for each pixel
 
   explicit Scratch(int width) {
     const std::size_t w = static_cast<std::size_t>(width);
-    mask.reserve((kBlockRows + 2 * kReach) * (w + 2 * kReach));
+    mask.reserve((kBlockRows + 2 * kReach) * (w + 2 * kReach) + kNearTile);
     column.reserve(w);
     vertical.reserve(kBlockRows * w);
     columnSquared.reserve(w + 2 * kReach);
     squared.reserve(w);
+    decided.reserve(w);
   }
 };
 
@@ -117,6 +236,10 @@ struct Scratch {
 struct Probes {
   std::vector<std::int32_t> offsets;              // within the mask
   std::vector<std::array<std::int8_t, 2>> steps;  // the same probes as (dx, dy)
+
+  // The near probes by what DecideNear numbers them: 0 the pixel itself, k + 1 probe k.
+  std::vector<std::int32_t> nearOffsets;
+  std::vector<std::array<std::int8_t, 2>> nearSteps;
 
   explicit Probes(int maskStride) {
     const EntriesByDistance& groups = Groups();
@@ -130,6 +253,11 @@ struct Probes {
         steps.push_back({static_cast<std::int8_t>(probe[0]), static_cast<std::int8_t>(probe[1])});
       }
     }
+    const int nearProbes = 4 * groups.first[kNearSquared + 1];  // below kBeyondNear
+    nearOffsets.push_back(0);
+    nearSteps.push_back({0, 0});
+    nearOffsets.insert(nearOffsets.end(), offsets.begin(), offsets.begin() + nearProbes);
+    nearSteps.insert(nearSteps.end(), steps.begin(), steps.begin() + nearProbes);
   }
 };
 
@@ -140,7 +268,13 @@ class Filler {
         width_(b1.width()),
         height_(b1.height()),
         maskStride_(width_ + 2 * kReach),
-        probes_(maskStride_) {}
+        probes_(maskStride_) {
+    // Where each near probe's pixel lies in B1 from the probing pixel, in bytes.
+    const std::ptrdiff_t rowStep = height_ > 1 ? b1.row(1) - b1.row(0) : 0;
+    for (const auto& step : probes_.nearSteps) {
+      nearSource_.push_back(step[1] * rowStep + 3 * std::ptrdiff_t{step[0]});
+    }
+  }
 
   // Fills rows y0 .. y1 - 1 of B2, whose row y0 is at out and each next one outStride bytes
   // further: the pixels that find no candidate keep what they hold.
@@ -149,7 +283,7 @@ class Filler {
     const std::size_t stride = static_cast<std::size_t>(maskStride_);
     const int top = y0 - kReach;  // image row of the mask's first row
     const int maskRows = (y1 - y0) + 2 * kReach;
-    s.mask.resize(static_cast<std::size_t>(maskRows) * stride);
+    s.mask.resize(static_cast<std::size_t>(maskRows) * stride + kNearTile);  // DecideNear's reads
     s.column.resize(w);
     s.vertical.resize(static_cast<std::size_t>(y1 - y0) * w);
 
@@ -162,9 +296,7 @@ class Filler {
       }
       std::memset(out, kOutside, kReach);
       std::memset(out + kReach + w, kOutside, kReach);
-      const std::uint8_t* in = b1_.row(r);
-      for (std::size_t x = 0; x < w; ++x)
-        out[kReach + x] = IsWhite(in + 3 * x) ? kUnpainted : kPainted;
+      ProbeValues(b1_.row(r), out + kReach, width_);
     }
 
     // Distance to the nearest painted pixel at or above, then at or below, capped at kFar.
@@ -210,20 +342,15 @@ class Filler {
   void FillRow(int y, const std::uint8_t* g, const std::uint8_t* mask, Scratch& s,
                std::uint8_t* out) const {
     const int w = width_;
-    const std::uint8_t* in = b1_.row(y);
     const int distanceToBorderY = std::min(y + 1, height_ - y);
 
-    s.columnSquared.assign(static_cast<std::size_t>(w) + 2 * kReach, kBeyond);
+    s.columnSquared.resize(static_cast<std::size_t>(w) + 2 * kReach);
     s.squared.resize(static_cast<std::size_t>(w));
+    s.decided.resize(static_cast<std::size_t>(w));
     std::int16_t* columnSquared = s.columnSquared.data() + kReach;
-    bool anyInReach = false;
-    for (int x = 0; x < w; ++x) {
-      if (g[x] < kFar) {
-        columnSquared[x] = static_cast<std::int16_t>(g[x] * g[x]);
-        anyInReach = true;
-      }
-    }
-    if (!anyInReach) {
+    std::int16_t* best = s.squared.data();
+    std::uint8_t* decided = s.decided.data();
+    if (!ColumnDistances(g, columnSquared, w)) {
       // Nothing painted within reach of any pixel of the row, and no pixel of the row is
       // painted: the border alone decides. A probe outside comes within reach exactly
       // when the nearest border is at most kReach away, and then writes black.
@@ -237,40 +364,61 @@ class Filler {
       }
       return;
     }
-    SmallestSquaredDistances(columnSquared, s.squared.data(), w);
+    SmallestSquaredDistances(columnSquared, best, w);
 
-    const std::int16_t* squared = s.squared.data();
+    // The pixels within kNearSquared of a candidate take their first deciding probe from the
+    // near probes, tile by tile, as far as the tile's farthest such pixel needs.
+    for (int x0 = 0; x0 < w; x0 += kNearTile) {
+      const int n = std::min(kNearTile, w - x0);
+      const int farthest = NearestCandidates(g, distanceToBorderY, x0, n, w, best, decided);
+      if (farthest > 0) {
+        DecideNear(mask + x0, probes_.nearOffsets.data() + 1, 4 * Groups().first[farthest + 1],
+                   decided + x0, n);
+      }
+    }
+
+    const std::uint8_t* in = b1_.row(y);
+    const std::int32_t* nearOffsets = probes_.nearOffsets.data();
+    const std::ptrdiff_t* nearSource = nearSource_.data();
     const EntriesByDistance& groups = Groups();
     for (int x = 0; x < w; ++x) {
-      if (g[x] == 0) {  // painted: copied unchanged
-        CopyPixel(out + 3 * x, in + 3 * x);
+      const std::uint8_t found = decided[x];
+      if (found < kBeyondNear) {  // painted (copied unchanged) or decided by a near probe
+        if (mask[x + nearOffsets[found]] == kOutside) {
+          out[3 * x] = out[3 * x + 1] = out[3 * x + 2] = 0;  // OutsideColor stores black
+        } else {
+          CopyPixel(out + 3 * x, in + 3 * static_cast<std::ptrdiff_t>(x) + nearSource[found]);
+        }
         continue;
       }
-      const int border = std::min({x + 1, w - x, distanceToBorderY});
-      const int best = std::min<int>(squared[x], border <= kReach ? border * border : kBeyond);
-      if (best > kReachSquared) continue;  // no candidate in reach: B2 keeps its value
+      if (best[x] > kReachSquared) continue;  // no candidate in reach: B2 keeps its value
 
       // Every entry at this squared distance, in table order, each with its four probes
       // in order; the first painted or outside position decides. None decides only when
       // the one candidate at this distance is a left-out offset: B2 keeps its value.
       const std::uint8_t* here = mask + x;
       const std::int32_t* offsets =
-          &probes_.offsets[4 * static_cast<std::size_t>(groups.first[best])];
+          &probes_.offsets[4 * static_cast<std::size_t>(groups.first[best[x]])];
       const std::int32_t* end =
-          &probes_.offsets[4 * static_cast<std::size_t>(groups.first[best + 1])];
+          &probes_.offsets[4 * static_cast<std::size_t>(groups.first[best[x] + 1])];
       for (; offsets != end; ++offsets) {
         const std::uint8_t probe = here[*offsets];
         if (probe == kUnpainted) continue;
-        if (probe == kOutside) {
-          out[3 * x] = out[3 * x + 1] = out[3 * x + 2] = 0;  // OutsideColor stores black
-        } else {
-          const auto& step =
-              probes_.steps[static_cast<std::size_t>(offsets - probes_.offsets.data())];
-          const int dx = step[0], dy = step[1];
-          CopyPixel(out + 3 * x, b1_.row(y + dy) + 3 * static_cast<std::size_t>(x + dx));
-        }
+        Decide(probe, probes_.steps[static_cast<std::size_t>(offsets - probes_.offsets.data())], x,
+               y, out);
         break;
       }
+    }
+  }
+
+  // What the deciding probe (dx, dy) of pixel (x, y) writes: black outside B1, else the
+  // painted pixel's colour (the pixel's own for (0, 0)).
+  void Decide(std::uint8_t probe, std::array<std::int8_t, 2> step, int x, int y,
+              std::uint8_t* out) const {
+    if (probe == kOutside) {
+      out[3 * x] = out[3 * x + 1] = out[3 * x + 2] = 0;  // OutsideColor stores black
+    } else {
+      CopyPixel(out + 3 * x, b1_.row(y + step[1]) + 3 * static_cast<std::size_t>(x + step[0]));
     }
   }
 
@@ -279,6 +427,7 @@ class Filler {
   int height_;
   int maskStride_;
   Probes probes_;
+  std::vector<std::ptrdiff_t> nearSource_;  // by near probe number
 };
 
 }  // namespace

@@ -122,6 +122,28 @@ TEST(FastFillTest, SameAsProbeOrderOnRandomPictures) {
   }
 }
 
+// Rows wider than the fill's tiles, with the density of painted pixels falling from dense to
+// empty across each row, as around a forward pass's anamorphosis: tiles that mix pixels found
+// among the first probes with pixels farther away, and tile ends at every offset.
+TEST(FastFillTest, SameAsProbeOrderAcrossWideRows) {
+  const ThreadCountOverride override(2);
+  const testing::TestSeed seed;
+  std::mt19937 random(seed.value32());
+  for (const auto& size : {std::pair{129, 40}, std::pair{300, 150}, std::pair{517, 33}}) {
+    SCOPED_TRACE(::testing::Message() << size.first << " x " << size.second);
+    const int width = size.first, height = size.second;
+    Bitmap b1(width, height);
+    const double fade = 0.5 + std::uniform_real_distribution<double>(0, 20)(random);
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        const double density = std::exp(-fade * x / width);
+        if (std::bernoulli_distribution(density)(random)) b1.setPixel(x, y, PaintedColour(random));
+      }
+    }
+    ExpectSameFill(b1, RandomMarkers(width, height, random));
+  }
+}
+
 TEST(FastFillTest, AllWhiteLeavesTheBlackFrameAndKeepsTheInside) {
   const ThreadCountOverride override(2);
   const testing::TestSeed seed(7);

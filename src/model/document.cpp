@@ -3,12 +3,15 @@
 // height, then width, then 24 bits per pixel), all slots or none.
 #include "model/document.h"
 
+#include <algorithm>
+#include <atomic>
 #include <optional>
 
 #include "imaging/picture_file.h"
 #include "model/pixel_budget.h"
 #include "transform/fill_gaps.h"
 #include "transform/transform_pass.h"
+#include "transform/worker_threads.h"
 
 namespace lustrowidy {
 namespace {
@@ -89,7 +92,14 @@ void Document::Open(ImageSlot& target, const std::string& path,
     }
   };
   if (allAtOnce) {
-    for (std::size_t k = 0; k < others.size(); ++k) resize(k);
+    // Side by side: most of a new bitmap's making is the system clearing its fresh pages.
+    std::atomic<std::size_t> next{0};
+    const int threads = std::min<int>(PassThreadCount(), static_cast<int>(others.size()));
+    RunOnThreads(threads, [&](int, std::stop_token stop) {
+      for (std::size_t k = next++; k < others.size() && !stop.stop_requested(); k = next++) {
+        resize(k);
+      }
+    });
   }
   CommitLoadedSlot(target, loaded);
   for (std::size_t k = 0; k < others.size(); ++k) {

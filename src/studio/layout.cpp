@@ -6,7 +6,9 @@
 #include "studio/layout.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <exception>
 #include <limits>
 #include <numbers>
 #include <vector>
@@ -252,25 +254,25 @@ CameraRect Frame(double top, double width, double aspect) {
 }
 
 // Exact check of a frame: every ray of a grid over it meets the mirror and reflects onto the
-// sheet, and what its edges and inside reflect fits the room.
+// sheet, and what its edges and inside reflect fits the room. The grid's rows and the four
+// edges are traced side by side, each into bounds of its own (their union does not depend on
+// the order).
 bool FrameFits(const StudioGeometry& geometry, const CameraRect& frame, const Room& room,
                const ApexRing& ring, Bounds* found = nullptr) {
   constexpr int kInside = 15;
   constexpr int kEdge = 64;
-  Bounds bounds;
-  auto trace = [&](double x, double y) {
-    const PlaneLanding ray = TraceNear(geometry, x, y, frame.width / kEdge);
-    if (ray.valid) bounds.add(ray.u, ray.v);
-    return ray.valid;
-  };
-  for (int row = 0; row < kInside; ++row) {
+  const double step = frame.width / kEdge;
+  const auto insideRow = [&](int row, Bounds& bounds) {
     for (int column = 0; column < kInside; ++column) {
       const double x = frame.left + frame.width * column / (kInside - 1);
       const double y = frame.top - frame.height * row / (kInside - 1);
-      if (!trace(x, y)) return false;
+      const PlaneLanding ray = TraceNear(geometry, x, y, step);
+      if (!ray.valid) return false;
+      bounds.add(ray.u, ray.v);
     }
-  }
-  // The edges, refined where their reflection moves fast (towards a mirror's silhouette) until
+    return true;
+  };
+  // An edge, refined where its reflection moves fast (towards a mirror's silhouette) until
   // neighbouring rays land within a millimetre: the anamorphosis's outline, which holds its
   // extremes.
   constexpr double kOutlineStepMm = 1.0;
@@ -285,14 +287,14 @@ bool FrameFits(const StudioGeometry& geometry, const CameraRect& frame, const Ro
     PlaneLanding start, end;
     int depth;
   };
-  std::vector<Piece> pieces;
-  for (int side = 0; side < 4; ++side) {
+  const auto edge = [&](int side, Bounds& bounds) {
     const double* from = corners[side];
     const double* to = corners[side + 1];
     const auto land = [&](double t) {
       return TraceNear(geometry, from[0] + (to[0] - from[0]) * t, from[1] + (to[1] - from[1]) * t,
-                       frame.width / kEdge);
+                       step);
     };
+    std::vector<Piece> pieces;
     PlaneLanding previous = land(0.0);
     if (!previous.valid) return false;
     bounds.add(previous.u, previous.v);
@@ -319,7 +321,20 @@ bool FrameFits(const StudioGeometry& geometry, const CameraRect& frame, const Ro
       }
       previous = end;
     }
-  }
+    return true;
+  };
+
+  Bounds parts[kInside + 4];
+  std::atomic<bool> fails{false};
+  ForEachItem(kInside + 4, 0, [&](int item) {
+    if (fails) return;  // the answer is known
+    const bool valid =
+        item < kInside ? insideRow(item, parts[item]) : edge(item - kInside, parts[item]);
+    if (!valid) fails = true;
+  });
+  if (fails) return false;
+  Bounds bounds;
+  for (const Bounds& part : parts) Include(bounds, part);
   if (ring.inside(frame)) Include(bounds, ring.bounds);
   if (found) *found = bounds;
   return room.fits(bounds);
@@ -596,13 +611,29 @@ PrintLayout LayoutPrint(const PrintSetup& setup, double pictureAspect) {
   if (!(pictureAspect > 0.0) || !std::isfinite(pictureAspect)) {
     throw StudioError("The picture has no pixels");
   }
+  // Both orientations side by side when either may serve; each keeps its own failure, and
+  // they are taken in the order portrait, landscape, as one after the other would.
+  const Orientation orientations[2] = {Orientation::Portrait, Orientation::Landscape};
+  Candidate candidates[2];
+  std::exception_ptr failures[2];
+  const auto wanted = [&](int k) {
+    return setup.sheet.orientation == Orientation::Auto ||
+           setup.sheet.orientation == orientations[k];
+  };
+  ForEachItem(2, 0, [&](int k) {
+    if (!wanted(k)) return;
+    try {
+      candidates[k] = LayoutOnSheet(setup, pictureAspect, orientations[k]);
+    } catch (...) {
+      failures[k] = std::current_exception();
+    }
+  });
   Candidate best;
   double regionWidthMm = 0.0;
-  for (const Orientation orientation : {Orientation::Portrait, Orientation::Landscape}) {
-    if (setup.sheet.orientation != Orientation::Auto && setup.sheet.orientation != orientation) {
-      continue;
-    }
-    Candidate candidate = LayoutOnSheet(setup, pictureAspect, orientation);
+  for (int k = 0; k < 2; ++k) {
+    if (!wanted(k)) continue;
+    if (failures[k]) std::rethrow_exception(failures[k]);
+    const Candidate& candidate = candidates[k];
     regionWidthMm = std::max(regionWidthMm, candidate.regionWidthMm);
     if (candidate.found &&
         (!best.found || candidate.layout.pictureWidthMm > best.layout.pictureWidthMm * 1.0001)) {

@@ -6,6 +6,8 @@
 #include <limits>
 #include <numbers>
 
+#include "studio/parallel.h"
+
 namespace lustrowidy {
 
 void BandAccumulator::reset(int width, int firstRow, int rows) {
@@ -242,13 +244,13 @@ void RasterizeTriangle(const MeshTriangle& triangle, const PictureSampler& pictu
 
 namespace {
 
-// Samples of a curve of the picture, t from 0 to 1, refined until neighbouring samples land at
-// most a quarter of a raster pixel apart and in the same or side-by-side pixels, so that every
-// pixel the curve crosses gets one (unless it crosses for less than a ten-thousandth of a
-// picture pixel).
+// Samples of a curve of the picture, t from 0 to 1, `length` picture pixels long: first one every
+// `step` picture pixels, refined until neighbouring samples land at most a quarter of a raster
+// pixel apart and in the same or side-by-side pixels, so that every pixel the curve crosses gets
+// one (unless it crosses for less than a ten-thousandth of a picture pixel).
 template <typename PointAt>
-void WalkCurve(const PrintPlan& plan, const PictureSampler& picture, double length, PointAt pointAt,
-               std::vector<EdgeSample>& out) {
+void WalkCurve(const PrintPlan& plan, const PictureSampler& picture, double length, double step,
+               PointAt pointAt, std::vector<EdgeSample>& out) {
   constexpr double kSpacing = 0.25;
   const double minStep = 1e-4 / std::max(length, 1.0);
   struct Sample {
@@ -270,7 +272,7 @@ void WalkCurve(const PrintPlan& plan, const PictureSampler& picture, double leng
         {static_cast<float>(s.landing.x), static_cast<float>(s.landing.y), picture.sample(x, y)});
   };
   // Depth-first over the segments, left to right, with an explicit stack.
-  const int pieces = std::max(1, static_cast<int>(std::ceil(length)));
+  const int pieces = std::max(1, static_cast<int>(std::ceil(length / step)));
   std::vector<std::pair<Sample, Sample>> stack;
   Sample left = make(0.0);
   for (int k = 1; k <= pieces; ++k) {
@@ -284,9 +286,10 @@ void WalkCurve(const PrintPlan& plan, const PictureSampler& picture, double leng
           std::fabs(std::floor(p.landing.x) - std::floor(q.landing.x)) +
                   std::fabs(std::floor(p.landing.y) - std::floor(q.landing.y)) <=
               1.0;
-      // Stretches that show nothing are walked at a quarter of a picture pixel; only where
-      // the picture's edge leaves what the mirror shows is the step refined further.
-      const bool nothing = !p.landing.valid && !q.landing.valid && (q.t - p.t) * length <= 0.25;
+      // Stretches that show nothing are walked at a quarter of the step; only where the
+      // picture's edge leaves what the mirror shows is the step refined further.
+      const bool nothing =
+          !p.landing.valid && !q.landing.valid && (q.t - p.t) * length <= 0.25 * step;
       if (close || nothing || q.t - p.t < minStep) {
         emit(p);
         continue;
@@ -303,37 +306,43 @@ void WalkCurve(const PrintPlan& plan, const PictureSampler& picture, double leng
 }  // namespace
 
 std::vector<EdgeSample> EdgeSamples(const PrintPlan& plan, const PrintMesh& mesh,
-                                    const PictureSampler& picture) {
-  std::vector<EdgeSample> samples;
+                                    const PictureSampler& picture, double step, int threads) {
   const double w = plan.pictureWidth;
   const double h = plan.pictureHeight;
   const struct {
     double x0, y0, x1, y1;
   } edges[4] = {{0, 0, w, 0}, {w, 0, w, h}, {w, h, 0, h}, {0, h, 0, 0}};
-  for (const auto& edge : edges) {
-    WalkCurve(
-        plan, picture, std::hypot(edge.x1 - edge.x0, edge.y1 - edge.y0),
-        [&](double t, double& x, double& y) {
-          x = edge.x0 + (edge.x1 - edge.x0) * t;
-          y = edge.y0 + (edge.y1 - edge.y0) * t;
-        },
-        samples);
-  }
-  if (mesh.polar()) {
+  // The four edges and the apex ring walked side by side, then joined in that order.
+  std::vector<EdgeSample> walks[5];
+  ForEachItem(5, threads, [&](int item) {
+    if (item < 4) {
+      const auto& edge = edges[item];
+      WalkCurve(
+          plan, picture, std::hypot(edge.x1 - edge.x0, edge.y1 - edge.y0), step,
+          [&](double t, double& x, double& y) {
+            x = edge.x0 + (edge.x1 - edge.x0) * t;
+            y = edge.y0 + (edge.y1 - edge.y0) * t;
+          },
+          walks[item]);
+      return;
+    }
+    if (!mesh.polar()) return;
     // The ring round the apex: its outer edge is where the rays closest to the apex land.
     const double r = mesh.closestRadius();
     const double cx = mesh.apexX();
     const double cy = mesh.apexY();
     if (cx >= r && cy >= r && cx <= w - r && cy <= h - r) {
       WalkCurve(
-          plan, picture, 2.0 * std::numbers::pi * r * 64.0,
+          plan, picture, 2.0 * std::numbers::pi * r * 64.0, step,
           [&](double t, double& x, double& y) {
             x = cx + r * std::cos(2.0 * std::numbers::pi * t);
             y = cy + r * std::sin(2.0 * std::numbers::pi * t);
           },
-          samples);
+          walks[item]);
     }
-  }
+  });
+  std::vector<EdgeSample> samples;
+  for (const auto& walk : walks) samples.insert(samples.end(), walk.begin(), walk.end());
   std::stable_sort(samples.begin(), samples.end(), [](const EdgeSample& a, const EdgeSample& b) {
     return std::floor(a.y) < std::floor(b.y);
   });

@@ -74,9 +74,11 @@ struct EdgeSample {
 };
 
 // Traces the picture's outline (and the polar mesh's inner ring round the cone's apex) densely
-// enough that neighbouring samples land at most half a pixel apart.
+// enough that neighbouring samples land at most half a pixel apart, from first samples `step`
+// picture pixels apart; on up to `threads` threads (0: PassThreadCount()).
 std::vector<EdgeSample> EdgeSamples(const PrintPlan& plan, const PrintMesh& mesh,
-                                    const PictureSampler& picture);
+                                    const PictureSampler& picture, double step = 1.0,
+                                    int threads = 0);
 
 // Adds the edge samples that fall in the band with a vanishing weight.
 void AddEdgeSamples(const std::vector<EdgeSample>& samples, std::size_t first, std::size_t last,

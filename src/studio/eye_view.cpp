@@ -131,8 +131,10 @@ bool Smooth(const Sight* corners) {
       const Colour& a = corners[0].plain;
       const Colour& b = corners[k].plain;
       if (a.blue != b.blue || a.green != b.green || a.red != b.red) return false;
-    } else if (std::hypot(corners[k].x - corners[0].x, corners[k].y - corners[0].y) > kSmooth) {
-      return false;
+    } else {
+      const double dx = corners[k].x - corners[0].x;
+      const double dy = corners[k].y - corners[0].y;
+      if (!(dx * dx + dy * dy <= kSmooth * kSmooth)) return false;
     }
   }
   return true;
@@ -182,18 +184,29 @@ Bitmap RenderEyeView(const PrintPlan& plan, const PrintPicture& print, int width
       for (int c = 0; c < columns; ++c)
         grid[static_cast<std::size_t>(r) * columns + c] = look(2 * c + 0.5, 2 * r + 0.5);
     });
+    // Whether each cell of four neighbouring rays sees one surface smoothly: its three pixels
+    // between the rays are then interpolated.
+    std::vector<std::uint8_t> smooth(grid.size());
+    ForEachItem(rows - 1, threads, [&](int r) {
+      for (int c = 0; c + 1 < columns; ++c) {
+        const std::size_t k = static_cast<std::size_t>(r) * columns + c;
+        const Sight corners[4] = {grid[k], grid[k + 1], grid[k + columns], grid[k + columns + 1]};
+        smooth[k] = Smooth(corners) ? 1 : 0;
+      }
+    });
     ForEachItem(height, threads, [&](int row) {
       if (stop.stop_requested()) throw RenderCancelled();
       std::uint8_t* out = view.row(row);
       const int r = row / 2;
       for (int column = 0; column < width; ++column) {
         const int c = column / 2;
-        const Sight* at = &grid[static_cast<std::size_t>(r) * columns + c];
+        const std::size_t k = static_cast<std::size_t>(r) * columns + c;
+        const Sight* at = &grid[k];
         const Sight corners[4] = {at[0], at[1], at[columns], at[columns + 1]};
         Sight sight;
         if (column % 2 == 0 && row % 2 == 0) {
           sight = corners[0];
-        } else if (Smooth(corners)) {
+        } else if (smooth[k] != 0) {
           const double s = (column % 2) * 0.5;
           const double t = (row % 2) * 0.5;
           sight = corners[0];

@@ -35,6 +35,9 @@ StudioPanes RenderStudioPanes(const PrintSetup& setup, const StudioPicture& pict
   control.stop = stop;
   control.meshTolerance = 0.25;
   control.maxSamplesPerPixel = 4.0;
+  // About a pane pixel between the outline's first samples, as the picture shows in the view.
+  control.edgeStep =
+      std::max(1.0, static_cast<double>(plan.pictureWidth) / std::max(1, plan.pictureRect.width));
   BitmapSink sink(plan.width, plan.height);  // at most the pane: the raster rounds down there
   RenderPrint(plan, picture.sampler(), sink, control);
   panes.print = std::move(sink.bitmap());

@@ -66,7 +66,7 @@ void RenderPrint(const PrintPlan& plan, const PictureSampler& sampler, BandSink&
   }
   const int threads = std::max(1, control.threads > 0 ? control.threads : PassThreadCount());
   const PrintMesh mesh(plan, control.meshTolerance, threads, control.stop);
-  const std::vector<EdgeSample> edges = EdgeSamples(plan, mesh, sampler);
+  const std::vector<EdgeSample> edges = EdgeSamples(plan, mesh, sampler, control.edgeStep, threads);
   std::optional<MarksPainter> marks;
   if (plan.setup.marks) marks.emplace(plan);
 

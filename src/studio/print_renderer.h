@@ -41,6 +41,10 @@ struct RenderControl {
   // samples spread further apart and read the picture's halved levels (a fast approximation
   // of the mean, for small previews).
   double maxSamplesPerPixel = 1e9;
+  // Picture pixels between the first samples of the walk along the picture's outline, which
+  // gives the pixels the outline crosses their colour; the walk refines them wherever their
+  // landings lie apart. A small preview, whose pixels span many picture pixels, takes more.
+  double edgeStep = 1.0;
 };
 
 class PictureSampler;

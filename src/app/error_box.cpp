@@ -32,6 +32,14 @@ bool MessageErrorBox::ShowPixelFault(const QString& text) {
   return box.clickedButton() == stop;
 }
 
+bool MessageErrorBox::Ask(const QString& question) {
+  QMessageBox box(QMessageBox::Question, QString::fromLatin1(kApplicationTitle), question,
+                  QMessageBox::Yes | QMessageBox::No, parent_);
+  box.setTextFormat(Qt::PlainText);
+  box.setDefaultButton(QMessageBox::No);
+  return box.exec() == QMessageBox::Yes;
+}
+
 void ShowException(ErrorBox& box, const std::string& message) {
   const std::string text = WithFullStop(message);
   box.Show(QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size())));

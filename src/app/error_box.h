@@ -25,6 +25,12 @@ class ErrorBox {
     Show(text);
     return false;
   }
+  // Asks a yes-or-no question in a box of the same caption; true for yes. Unless overridden the
+  // answer is no, which leaves everything as it is.
+  virtual bool Ask(const QString& question) {
+    static_cast<void>(question);
+    return false;
+  }
 };
 
 // The real box: caption "Lustrowidy", an error icon and an OK button, modal to `parent`.
@@ -34,6 +40,8 @@ class MessageErrorBox final : public ErrorBox {
   void Show(const QString& text) override;
   // OK, and "Nie pokazuj wiecej" (stop showing) beside it.
   bool ShowPixelFault(const QString& text) override;
+  // Yes and No, No the default.
+  bool Ask(const QString& question) override;
 
  private:
   QWidget* parent_;

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <utility>
 
 #include "imaging/picture_file.h"
@@ -192,10 +193,18 @@ void StudioWindow::Export() {
   if (!exportDialog_->Execute()) return;
   const QString path = exportDialog_->FileName();
   job.picture = Local(picturePath_);
+  job.pictureBitmap = std::shared_ptr<const Bitmap>(source_, &source_->bitmap);
   job.print = Local(path);
   if (report_->isChecked()) {
     const QFileInfo print(path);
-    job.report = Local(print.dir().filePath(print.completeBaseName() + QStringLiteral(".json")));
+    const QString report = print.dir().filePath(print.completeBaseName() + QStringLiteral(".json"));
+    // The dialog asked about the print only: a report of that name may be another file.
+    if (QFileInfo::exists(report) &&
+        !errorBox_->Ask(tr("Plik %1 już istnieje. Zastąpić go raportem wydruku?")
+                            .arg(QDir::toNativeSeparators(report)))) {
+      return;
+    }
+    job.report = Local(report);
   }
   exportedPath_ = path;
   status_->clear();

@@ -50,8 +50,9 @@ PrintPlan MakePrint(const PrintJob& job, const RenderControl& control) {
   CheckPrintFile(job.print, 1, 1);  // the name first, the size once it is known
   CheckNames(job);
   CheckSetup(job.setup);
-  Bitmap picture;
-  LoadPictureFromFile(picture, job.picture);
+  Bitmap loaded;
+  if (!job.pictureBitmap) LoadPictureFromFile(loaded, job.picture);
+  const Bitmap& picture = job.pictureBitmap ? *job.pictureBitmap : loaded;
   if (picture.empty()) {
     throw StudioError("The picture \"" + job.picture + "\" has no pixels to print");
   }

@@ -2,6 +2,7 @@
 // its file, then the eye's view and the report beside it.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "studio/print_plan.h"
@@ -18,6 +19,9 @@ inline constexpr int kMaxPreviewSide = 8000;
 struct PrintJob {
   PrintSetup setup;
   std::string picture;  // the source picture's file
+  // The picture itself when it is already loaded (the studio window's, so that the print is
+  // what its panes showed even if the file changed since); null: read from `picture`.
+  std::shared_ptr<const Bitmap> pictureBitmap;
   std::string print;    // the print's file: .pdf or a picture format
   std::string preview;  // the eye's view, a picture file; empty for none
   int previewWidth = kPreviewWidth;

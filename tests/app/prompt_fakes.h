@@ -56,10 +56,17 @@ class RecordingErrorBox final : public ErrorBox {
     return ++pixelFaultBoxes == stopShowingAt;
   }
 
+  bool Ask(const QString& question) override {
+    questions.append(question);
+    return answer;
+  }
+
   QStringList texts;
   std::function<void()> onShow;
   int pixelFaultBoxes = 0;
   int stopShowingAt = 0;  // 0: never
+  QStringList questions;
+  bool answer = false;  // to every question
 };
 
 // A window whose dialogs and error box the test answers and reads.

@@ -167,6 +167,8 @@ TEST_F(StudioWindowTest, ASetupThatCannotWorkSaysSoInTheWindow) {
 
 TEST_F(StudioWindowTest, ExportWritesThePrintAtItsSizeAndTheReportBeside) {
   ChoosePicture();
+  // The print is made from the picture the panes show, not from its file read again.
+  ASSERT_TRUE(QFile::remove(picture_));
   Find<QLineEdit>("Margin")->setText("0");
   Find<QLineEdit>("Dpi")->setText("50.8");  // 2 pixels a millimetre
   const QString print = folder_.filePath("print.png");
@@ -187,6 +189,40 @@ TEST_F(StudioWindowTest, ExportWritesThePrintAtItsSizeAndTheReportBeside) {
   EXPECT_EQ(printed["width_px"].toInt(), written.width());
   EXPECT_DOUBLE_EQ(printed["dpi"].toDouble(), 50.8);
   EXPECT_TRUE(Find<QLabel>("ExportStatus")->text().contains("print.png"));
+}
+
+// The export dialog asks about the print only; a report of the same name is asked about
+// before anything is written, and kept unless the answer is yes.
+TEST_F(StudioWindowTest, ExportAsksBeforeReplacingAReport) {
+  ChoosePicture();
+  Find<QLineEdit>("Dpi")->setText("20");
+  const QString print = folder_.filePath("print.png");
+  const QString report = folder_.filePath("print.json");
+  {
+    QFile mine(report);
+    ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
+    mine.write("mine");
+  }
+  const auto reportText = [&] {
+    QFile file(report);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  };
+  exportDialog_->answers.push_back(print);
+  Find<QPushButton>("ExportButton")->click();
+  WaitForExport();
+  ASSERT_EQ(box_->questions.size(), 1);
+  EXPECT_TRUE(box_->questions[0].contains("print.json")) << box_->questions[0].toStdString();
+  EXPECT_FALSE(QFile::exists(print));
+  EXPECT_EQ(reportText(), "mine");
+
+  box_->answer = true;
+  exportDialog_->answers.push_back(print);
+  Find<QPushButton>("ExportButton")->click();
+  WaitForExport();
+  EXPECT_EQ(box_->questions.size(), 2);
+  EXPECT_TRUE(QFile::exists(print));
+  EXPECT_TRUE(reportText().startsWith("{"));
+  EXPECT_TRUE(box_->texts.isEmpty());
 }
 
 TEST_F(StudioWindowTest, ExportStoppedLeavesNoFileAndFailuresGoToTheBox) {

@@ -546,6 +546,10 @@ Cone A reflects with its part below the apex (shaped like the letter A), Cone V 
         <source>Wydruk ma %1 x %2 pikseli: za dużo dla czterech pól okna klasycznego. Zmniejsz rozdzielczość.</source>
         <translation>The print is %1 x %2 pixels: too many for the classic window&apos;s four slots. Lower the resolution.</translation>
     </message>
+    <message>
+        <source>Plik %1 już istnieje. Zastąpić go raportem wydruku?</source>
+        <translation>%1 already exists. Replace it with the print&apos;s report?</translation>
+    </message>
 </context>
 <context>
     <name>lustrowidy::app::TForm1</name>

@@ -18,6 +18,7 @@
 #include "main_window.h"
 #include "picture_area.h"
 #include "progress_observer.h"
+#include "scene/read_scene.h"
 #include "slot_image.h"
 
 namespace lustrowidy::app {
@@ -49,11 +50,12 @@ void TForm1::TakeStudioView(const QString& picture, const SceneTexts& texts,
   Edit3->setText(QString::fromStdString(texts.camera));
   Edit4->setText(QString::fromStdString(texts.cylinder));
   Edit5->setText(QString::fromStdString(texts.cone));
-  // In the order of the radio buttons: cone V, sphere, cone A, cylinder.
-  const std::array<const char*, 4> names{"cone-v", "sphere", "cone-a", "cylinder"};
-  const std::array<QRadioButton*, 4> radios{RadioButton1, RadioButton2, RadioButton3, RadioButton4};
-  for (std::size_t k = 0; k < names.size(); ++k) {
-    if (mirror == names[k]) radios[k]->setChecked(true);
+  if (const auto selection = MirrorSelectionNamed(mirror)) {
+    const std::array<QRadioButton*, 4> radios{RadioButton1, RadioButton2, RadioButton3,
+                                              RadioButton4};
+    for (std::size_t k = 0; k < radios.size(); ++k) {
+      if (selection->checked[k]) radios[k]->setChecked(true);
+    }
   }
   OpenA1(picture);
   show();

@@ -97,15 +97,6 @@ void PrintUsage(std::ostream& stream) {
          << " open-a1 samples/test-card.bmp forward fill save-b2 out.bmp\n";
 }
 
-std::optional<MirrorSelection> MirrorNamed(std::string_view name) {
-  // RadioButton1 cone V, RadioButton2 sphere, RadioButton3 cone A, RadioButton4 cylinder.
-  if (name == "cone-v") return MirrorSelection{{true, false, false, false}};
-  if (name == "sphere") return MirrorSelection{{false, true, false, false}};
-  if (name == "cone-a") return MirrorSelection{{false, false, true, false}};
-  if (name == "cylinder") return MirrorSelection{{false, false, false, true}};
-  return std::nullopt;
-}
-
 // The text field an option sets, or nullptr for another name.
 std::string SceneTexts::*TextOptionNamed(std::string_view name) {
   for (const TextOption& option : kTextOptions) {
@@ -164,7 +155,7 @@ Outcome Parse(const std::vector<std::string>& arguments, ParsedLine& line) {
                             }});
     } else if (argument == "--mirror") {
       const std::string name = optionValue();
-      const auto selection = MirrorNamed(name);
+      const auto selection = MirrorSelectionNamed(name);
       if (!selection) throw UsageError{"unknown mirror '" + name + "'"};
       line.steps.push_back({argument, [selection](Document& document, ConsoleObserver&) {
                               document.mirrorSelection() = *selection;

@@ -106,4 +106,13 @@ void ReadSceneParameters(SceneParameters& parameters, const SceneTexts& texts,
   }
 }
 
+std::optional<MirrorSelection> MirrorSelectionNamed(std::string_view name) {
+  // RadioButton1 cone V, RadioButton2 sphere, RadioButton3 cone A, RadioButton4 cylinder.
+  if (name == "cone-v") return MirrorSelection{{true, false, false, false}};
+  if (name == "sphere") return MirrorSelection{{false, true, false, false}};
+  if (name == "cone-a") return MirrorSelection{{false, false, true, false}};
+  if (name == "cylinder") return MirrorSelection{{false, false, false, true}};
+  return std::nullopt;
+}
+
 }  // namespace lustrowidy

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "scene/scene_parameters.h"
@@ -28,6 +30,10 @@ struct MirrorSelection {
 
   static MirrorSelection Initial() { return {}; }
 };
+
+// The selection a mirror's name stands for: "cone-v", "sphere", "cone-a" or "cylinder" (the
+// batch tool's --mirror, the report's classic mirror); none for another name.
+std::optional<MirrorSelection> MirrorSelectionNamed(std::string_view name);
 
 // Scans the texts into every field but coneUpper and forms the camera basis. When the basis
 // faults (the camera looks at itself) the fault propagates; the sphere, plane and camera fields

@@ -98,19 +98,18 @@ PrintJob JobOf(const PrintArguments& parsed) {
   const auto has = [&](const char* name) { return values.count(name) != 0; };
   const auto text = [&](const char* name) { return values.at(name); };
   // Values that cannot be read are usage errors.
-  const auto readLength = [&](const char* name) {
+  const auto asUsage = [](auto&& read) {
     try {
-      return ParseLength(text(name), name);
+      return read();
     } catch (const StudioError& failure) {
       throw UsageError{failure.what()};
     }
   };
+  const auto readLength = [&](const char* name) {
+    return asUsage([&] { return ParseLength(text(name), name); });
+  };
   const auto readNumber = [&](const char* name) {
-    try {
-      return ParseNumber(text(name), name);
-    } catch (const StudioError& failure) {
-      throw UsageError{failure.what()};
-    }
+    return asUsage([&] { return ParseNumber(text(name), name); });
   };
 
   StudioMirror kind = StudioMirror::Cylinder;
@@ -138,13 +137,7 @@ PrintJob JobOf(const PrintArguments& parsed) {
     const double degrees = readNumber("--eye-elevation");
     setup.viewer.heightMm = EyeHeightForElevation(setup.viewer.distanceMm, degrees);
   }
-  if (has("--paper")) {
-    try {
-      setup.sheet.paper = ParsePaper(text("--paper"));
-    } catch (const StudioError& failure) {
-      throw UsageError{failure.what()};
-    }
-  }
+  if (has("--paper")) setup.sheet.paper = asUsage([&] { return ParsePaper(text("--paper")); });
   if (has("--orientation")) {
     const std::string& name = text("--orientation");
     if (name == "portrait") {
@@ -175,12 +168,10 @@ PrintJob JobOf(const PrintArguments& parsed) {
     const std::string& at = text("--mirror-at");
     const auto comma = at.find(',');
     if (comma == std::string::npos) throw UsageError{"--mirror-at takes X,Y, e.g. 105mm,80mm"};
-    try {
-      setup.mirrorCentreMm = PointMm{ParseLength(at.substr(0, comma), "--mirror-at"),
-                                     ParseLength(at.substr(comma + 1), "--mirror-at")};
-    } catch (const StudioError& failure) {
-      throw UsageError{failure.what()};
-    }
+    setup.mirrorCentreMm = asUsage([&] {
+      return PointMm{ParseLength(at.substr(0, comma), "--mirror-at"),
+                     ParseLength(at.substr(comma + 1), "--mirror-at")};
+    });
   }
   if (has("--picture-width")) setup.pictureWidthMm = readLength("--picture-width");
   job.picture = parsed.files[0];

@@ -55,8 +55,6 @@ class EyeShader {
   // What the ray along camera-space (x, y, 3) sees.
   Sight look(double x, double y) const {
     const SceneParameters& scene = plan_.geometry.scene;
-    const double halfWidth = static_cast<double>(plan_.width / 2);
-    const double halfHeight = static_cast<double>(plan_.height / 2);
     try {
       const Vector3 eye = scene.cameraOrigin;
       const Vector3 direction = EyeRayDirection(plan_.geometry, x, y);
@@ -66,8 +64,8 @@ class EyeShader {
         const TraceResult landing =
             MapToPlane(scene.planePoint, scene.planeNormal, hit.point, reflected);
         if (IsMiss(landing)) return {Sight::kPlain, 0.0, 0.0, Dimmed(kRoom)};
-        return {Sight::kReflected, scene.planeScale * landing.x + halfWidth,
-                scene.planeScale * landing.y + halfHeight};
+        const PrintPoint at = RasterPoint(plan_, landing.x, landing.y);
+        return {Sight::kReflected, at.x, at.y};
       }
       if (!(direction.y < 0.0)) return {};
       if (hasTop_ && eye.y > topY_) {
@@ -77,8 +75,9 @@ class EyeShader {
         }
       }
       const Vector3 floor = Sum(eye, Scaled(direction, -eye.y / direction.y));
-      return {Sight::kDirect, scene.planeScale * (floor.x - scene.planePoint.x) + halfWidth,
-              scene.planeScale * (scene.planePoint.z - floor.z) + halfHeight};
+      const PrintPoint at =
+          RasterPoint(plan_, floor.x - scene.planePoint.x, scene.planePoint.z - floor.z);
+      return {Sight::kDirect, at.x, at.y};
     } catch (const FloatingPointFault&) {
       return {};
     }

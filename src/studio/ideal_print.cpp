@@ -20,15 +20,7 @@ IdealPrint RenderIdealPrint(const PrintPlan& plan, const Bitmap& picture, int mi
   const std::size_t size = 4 * static_cast<std::size_t>(plan.width) * plan.height;
   std::vector<std::vector<double>> sums(static_cast<std::size_t>(threads));
 
-  auto land = [&](double column, double row) {
-    double x = 0.0;
-    double y = 0.0;
-    ViewToCamera(plan, column, row, x, y);
-    const PlaneLanding landing = TraceEyeRay(plan.geometry, x, y);
-    const SceneParameters& scene = plan.geometry.scene;
-    return PrintPoint{landing.valid, scene.planeScale * landing.u + double(plan.width / 2),
-                      scene.planeScale * landing.v + double(plan.height / 2)};
-  };
+  auto land = [&](double column, double row) { return TraceViewPoint(plan, column, row); };
 
   RunOnThreads(threads, [&](int thread, std::stop_token) {
     std::vector<double>& own = sums[static_cast<std::size_t>(thread)];

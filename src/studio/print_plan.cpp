@@ -109,16 +109,23 @@ void ViewToCamera(const PrintPlan& plan, double column, double row, double& x, d
 
 PrintPoint TracePicturePoint(const PrintPlan& plan, double x, double y) {
   const PixelRect& rect = plan.pictureRect;
-  const double column = rect.x + x * rect.width / plan.pictureWidth;
-  const double row = rect.y + y * rect.height / plan.pictureHeight;
+  return TraceViewPoint(plan, rect.x + x * rect.width / plan.pictureWidth,
+                        rect.y + y * rect.height / plan.pictureHeight);
+}
+
+PrintPoint TraceViewPoint(const PrintPlan& plan, double column, double row) {
   double cx = 0.0;
   double cy = 0.0;
   ViewToCamera(plan, column, row, cx, cy);
   const PlaneLanding landing = TraceEyeRay(plan.geometry, cx, cy);
   if (!landing.valid) return {};
+  return RasterPoint(plan, landing.u, landing.v);
+}
+
+PrintPoint RasterPoint(const PrintPlan& plan, double u, double v) {
   const SceneParameters& scene = plan.geometry.scene;
-  return {true, scene.planeScale * landing.u + static_cast<double>(plan.width / 2),
-          scene.planeScale * landing.v + static_cast<double>(plan.height / 2)};
+  return {true, scene.planeScale * u + static_cast<double>(plan.width / 2),
+          scene.planeScale * v + static_cast<double>(plan.height / 2)};
 }
 
 }  // namespace lustrowidy

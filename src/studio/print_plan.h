@@ -58,6 +58,11 @@ struct PrintPoint {
   double y = 0.0;
 };
 PrintPoint TracePicturePoint(const PrintPlan& plan, double x, double y);
+// The same for the continuous position (column, row) of the eye's view.
+PrintPoint TraceViewPoint(const PrintPlan& plan, double column, double row);
+// The raster position (continuous pixels) of the point (u, v) of the sheet's plane, in the plane
+// mapping's coordinates.
+PrintPoint RasterPoint(const PrintPlan& plan, double u, double v);
 
 // The camera-plane point (x, y at depth 3) of a continuous view position, as PixelVector
 // computes it for pixel centres.

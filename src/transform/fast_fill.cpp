@@ -97,9 +97,9 @@ LUSTROWIDY_CLONES void SmallestSquaredDistances(const std::int16_t* columnSquare
 enum Probe : std::uint8_t { kPainted = 0, kUnpainted = 1, kOutside = 2 };
 
 // What the near search found for a pixel: 0 for a painted pixel, k + 1 when probe k of the
-// table (k < nearProbes) is the first that is painted or outside; kUndecided while none is, and
-// kBeyondNear for a pixel the near probes cannot decide (nothing painted or outside within
-// kNearSquared), left to the search by distance.
+// table (one of the near probes) is the first that is painted or outside; kUndecided while none
+// is, and kBeyondNear for a pixel the near probes cannot decide (nothing painted or outside
+// within kNearSquared), left to the search by distance.
 constexpr std::uint8_t kUndecided = 0xFF;
 constexpr std::uint8_t kBeyondNear = 0xFE;
 constexpr int kNearSquared = 18;  // the table's first 16 entries: 64 probes
@@ -218,7 +218,8 @@ struct Scratch {
                                             // pixel of the column, capped at kFar
   std::vector<std::int16_t> columnSquared;  // the row's vertical distances squared, with
                                             // kReach columns of kBeyond on either side
-  std::vector<std::int16_t> squared;        // smallest squared distance to a painted pixel
+  std::vector<std::int16_t> squared;        // smallest squared distance to a painted pixel,
+                                            // then to any candidate (painted or outside)
   std::vector<std::uint8_t> decided;        // what the near probes found for each pixel
 
   explicit Scratch(int width) {

@@ -124,7 +124,7 @@ TEST(FastFillTest, SameAsProbeOrderOnRandomPictures) {
 
 // Rows wider than the fill's tiles, with the density of painted pixels falling from dense to
 // empty across each row, as around a forward pass's anamorphosis: tiles that mix pixels found
-// among the first probes with pixels farther away, and tile ends at every offset.
+// among the first probes with pixels farther away, and last tiles of 1, 44 and 5 pixels.
 TEST(FastFillTest, SameAsProbeOrderAcrossWideRows) {
   const ThreadCountOverride override(2);
   const testing::TestSeed seed;

@@ -59,29 +59,40 @@ void Bitmap::setHeight(int height) {
 }
 
 Bitmap Bitmap::resizedTo(int width, int height) const {
+  if (std::max(width, 0) == width_ && std::max(height, 0) == height_) return *this;
+  Bitmap resized = unfilledResizedTo(width, height);
+  resized.fillResizedRows(*this, 0, resized.height_);
+  return resized;
+}
+
+Bitmap Bitmap::unfilledResizedTo(int width, int height) const {
   width = std::max(width, 0);
   height = std::max(height, 0);
   if (height != height_) CheckCap(width_, height);  // the size after setHeight alone
-  if (width == width_ && height == height_) return *this;
-  return copyResized(width, height);
+  CheckCap(width, height);
+  Bitmap resized = detail::BitmapAccess::Unfilled(width, height, format_);
+  resized.resolution_ = resolution_;
+  return resized;
+}
+
+void Bitmap::fillResizedRows(const Bitmap& from, int firstRow, int endRow) noexcept {
+  if (stride_ == 0) return;
+  // The top-left overlap keeps its colours; everything else is white.
+  const std::size_t used = 3 * static_cast<std::size_t>(width_);
+  const std::size_t kept = 3 * static_cast<std::size_t>(std::min(width_, from.width_));
+  for (int y = firstRow; y < endRow; ++y) {
+    std::size_t copied = 0;
+    if (y < from.height_ && kept != 0) {
+      std::memcpy(row(y), from.row(y), kept);
+      copied = kept;
+    }
+    std::memset(row(y) + copied, 0xFF, used - copied);
+  }
 }
 
 void Bitmap::resize(int width, int height) {
   if (width == width_ && height == height_) return;
-  *this = copyResized(width, height);
-}
-
-Bitmap Bitmap::copyResized(int width, int height) const {
-  Bitmap resized(width, height, format_);
-  resized.resolution_ = resolution_;
-  const int overlapWidth = std::min(width, width_);
-  const int overlapHeight = std::min(height, height_);
-  if (overlapWidth > 0) {
-    for (int y = 0; y < overlapHeight; ++y) {
-      std::memcpy(resized.row(y), row(y), 3 * static_cast<std::size_t>(overlapWidth));
-    }
-  }
-  return resized;
+  *this = resizedTo(width, height);
 }
 
 }  // namespace lustrowidy

@@ -75,6 +75,13 @@ class Bitmap {
   // either step would.
   Bitmap resizedTo(int width, int height) const;
 
+  // resizedTo in two steps, so the pixels can be set on several threads once the memory is
+  // had: unfilledResizedTo checks and allocates as resizedTo does and leaves the pixels unset;
+  // fillResizedRows(from, first, end) then sets rows [first, end) to what from.resizedTo would
+  // hold there. Every row must be filled once before the bitmap is read.
+  Bitmap unfilledResizedTo(int width, int height) const;
+  void fillResizedRows(const Bitmap& from, int firstRow, int endRow) noexcept;
+
   // Outside the bitmap: OutsideColor, no error.
   TColor pixel(int x, int y) const noexcept {
     if (!contains(x, y)) return OutsideColor;
@@ -132,7 +139,6 @@ class Bitmap {
   }
   void resize(int width, int height);
   // A new width x height bitmap (sizes >= 0, not both the current ones) with the resize rule.
-  Bitmap copyResized(int width, int height) const;
 
   int width_ = 0;
   int height_ = 0;

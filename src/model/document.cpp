@@ -92,12 +92,26 @@ void Document::Open(ImageSlot& target, const std::string& path,
     }
   };
   if (allAtOnce) {
-    // Side by side: most of a new bitmap's making is the system clearing its fresh pages.
-    std::atomic<std::size_t> next{0};
-    const int threads = std::min<int>(PassThreadCount(), static_cast<int>(others.size()));
-    RunOnThreads(threads, [&](int, std::stop_token stop) {
-      for (std::size_t k = next++; k < others.size() && !stop.stop_requested(); k = next++) {
-        resize(k);
+    // The memory is had here, on this thread, and only the pixels are set side by side (most
+    // of a new bitmap's making is the system clearing its fresh pages). A helper thread that
+    // allocated would get a memory arena of its own, whose reserved 64 MB of address space
+    // could make a job fail or not under an address-space limit depending on timing.
+    for (std::size_t k = 0; k < others.size(); ++k) {
+      if (!HasSize(others[k]->bitmap, width, height)) {
+        resized[k] = others[k]->bitmap.unfilledResizedTo(width, height);
+      }
+    }
+    constexpr int kBands = 8;  // per bitmap, so two or more threads share the work evenly
+    std::atomic<int> next{0};
+    const int items = static_cast<int>(others.size()) * kBands;
+    RunOnThreads(std::min(PassThreadCount(), items), [&](int, std::stop_token) {
+      for (int item = next++; item < items; item = next++) {
+        const std::size_t k = static_cast<std::size_t>(item / kBands);
+        if (!resized[k]) continue;
+        const int band = item % kBands;
+        resized[k]->fillResizedRows(others[k]->bitmap,
+                                    static_cast<int>(std::int64_t{height} * band / kBands),
+                                    static_cast<int>(std::int64_t{height} * (band + 1) / kBands));
       }
     });
   }

@@ -31,12 +31,14 @@ data=$((width * height * 3))
   head -c "$data" /dev/zero | tr '\0' '\200'
 } >"$work/in.bmp"
 
-# Two threads, so the limits fall alike on every machine: 154 and 155 MB are where, on Debian 12,
-# a helper thread of the fill used to run out of memory and end the program.
+# Two threads with stacks of the usual 8 MB, so the limits fall alike on every machine: 156 and
+# 157 MB are where, on Debian 12, the forward pass and the fill run out of memory (a helper thread
+# of the fill once ended the program there). The job finishes under 158 MB on every run.
 export LUSTROWIDY_THREADS=2
+ulimit -s 8192 2>/dev/null || true
 failed=0
 succeeded=0
-for megabytes in 40 90 150 154 155 160 200; do
+for megabytes in 40 90 150 155 156 157 158 160 200; do
   set +e
   (ulimit -v $((megabytes * 1024)) && exec "$cli" open-a1 "$work/in.bmp" forward fill \
     save-b2 "$work/out.bmp") 2>"$work/err"

@@ -138,7 +138,6 @@ class Bitmap {
            3 * static_cast<std::size_t>(x);
   }
   void resize(int width, int height);
-  // A new width x height bitmap (sizes >= 0, not both the current ones) with the resize rule.
 
   int width_ = 0;
   int height_ = 0;

@@ -3,8 +3,6 @@
 // height, then width, then 24 bits per pixel), all slots or none.
 #include "model/document.h"
 
-#include <algorithm>
-#include <atomic>
 #include <optional>
 
 #include "imaging/picture_file.h"
@@ -102,17 +100,13 @@ void Document::Open(ImageSlot& target, const std::string& path,
       }
     }
     constexpr int kBands = 8;  // per bitmap, so two or more threads share the work evenly
-    std::atomic<int> next{0};
-    const int items = static_cast<int>(others.size()) * kBands;
-    RunOnThreads(std::min(PassThreadCount(), items), [&](int, std::stop_token) {
-      for (int item = next++; item < items; item = next++) {
-        const std::size_t k = static_cast<std::size_t>(item / kBands);
-        if (!resized[k]) continue;
-        const int band = item % kBands;
-        resized[k]->fillResizedRows(others[k]->bitmap,
-                                    static_cast<int>(std::int64_t{height} * band / kBands),
-                                    static_cast<int>(std::int64_t{height} * (band + 1) / kBands));
-      }
+    ForEachItem(static_cast<int>(others.size()) * kBands, 0, [&](int item) {
+      const std::size_t k = static_cast<std::size_t>(item / kBands);
+      if (!resized[k]) return;
+      const int band = item % kBands;
+      resized[k]->fillResizedRows(others[k]->bitmap,
+                                  static_cast<int>(std::int64_t{height} * band / kBands),
+                                  static_cast<int>(std::int64_t{height} * (band + 1) / kBands));
     });
   }
   CommitLoadedSlot(target, loaded);

@@ -6,7 +6,7 @@
 #include <limits>
 #include <numbers>
 
-#include "studio/parallel.h"
+#include "transform/worker_threads.h"
 
 namespace lustrowidy {
 

@@ -7,9 +7,9 @@
 
 #include "geometry/fp_fault.h"
 #include "geometry/mirrors.h"
-#include "studio/parallel.h"
 #include "studio/picture_sampler.h"
 #include "studio/studio_error.h"
+#include "transform/worker_threads.h"
 
 namespace lustrowidy {
 namespace {

@@ -20,8 +20,6 @@ IdealPrint RenderIdealPrint(const PrintPlan& plan, const Bitmap& picture, int mi
   const std::size_t size = 4 * static_cast<std::size_t>(plan.width) * plan.height;
   std::vector<std::vector<double>> sums(static_cast<std::size_t>(threads));
 
-  auto land = [&](double column, double row) { return TraceViewPoint(plan, column, row); };
-
   RunOnThreads(threads, [&](int thread, std::stop_token) {
     std::vector<double>& own = sums[static_cast<std::size_t>(thread)];
     own.assign(size, 0.0);
@@ -29,8 +27,9 @@ IdealPrint RenderIdealPrint(const PrintPlan& plan, const Bitmap& picture, int mi
       for (int j = 0; j < rect.width; ++j) {
         const double column = rect.x + j;
         const double row = rect.y + i;
-        const PrintPoint corners[4] = {land(column, row), land(column + 1, row),
-                                       land(column, row + 1), land(column + 1, row + 1)};
+        const PrintPoint corners[4] = {
+            TraceViewPoint(plan, column, row), TraceViewPoint(plan, column + 1, row),
+            TraceViewPoint(plan, column, row + 1), TraceViewPoint(plan, column + 1, row + 1)};
         double spread = 0.0;
         bool all = true;
         for (const PrintPoint& p : corners) {
@@ -47,7 +46,7 @@ IdealPrint RenderIdealPrint(const PrintPlan& plan, const Bitmap& picture, int mi
           const double r = row + (t + 0.5) / m;
           for (int s = 0; s < m; ++s) {
             const double c = column + (s + 0.5) / m;
-            const PrintPoint p = land(c, r);
+            const PrintPoint p = TraceViewPoint(plan, c, r);
             if (!p.valid || p.x < 0.0 || p.y < 0.0 || p.x >= plan.width || p.y >= plan.drawHeight)
               continue;
             const Colour colour =

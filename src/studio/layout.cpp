@@ -13,9 +13,9 @@
 #include <numbers>
 #include <vector>
 
-#include "studio/parallel.h"
 #include "studio/studio_error.h"
 #include "studio/studio_scene.h"
+#include "transform/worker_threads.h"
 
 namespace lustrowidy {
 namespace {

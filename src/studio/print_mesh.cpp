@@ -9,8 +9,8 @@
 #include <limits>
 #include <numbers>
 
-#include "studio/parallel.h"
 #include "studio/studio_error.h"
+#include "transform/worker_threads.h"
 
 namespace lustrowidy {
 namespace {

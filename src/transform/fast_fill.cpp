@@ -366,6 +366,7 @@ class Filler {
       return;
     }
     SmallestSquaredDistances(columnSquared, best, w);
+    const EntriesByDistance& groups = Groups();
 
     // The pixels within kNearSquared of a candidate take their first deciding probe from the
     // near probes, tile by tile, as far as the tile's farthest such pixel needs.
@@ -373,7 +374,7 @@ class Filler {
       const int n = std::min(kNearTile, w - x0);
       const int farthest = NearestCandidates(g, distanceToBorderY, x0, n, w, best, decided);
       if (farthest > 0) {
-        DecideNear(mask + x0, probes_.nearOffsets.data() + 1, 4 * Groups().first[farthest + 1],
+        DecideNear(mask + x0, probes_.nearOffsets.data() + 1, 4 * groups.first[farthest + 1],
                    decided + x0, n);
       }
     }
@@ -381,7 +382,6 @@ class Filler {
     const std::uint8_t* in = b1_.row(y);
     const std::int32_t* nearOffsets = probes_.nearOffsets.data();
     const std::ptrdiff_t* nearSource = nearSource_.data();
-    const EntriesByDistance& groups = Groups();
     for (int x = 0; x < w; ++x) {
       const std::uint8_t found = decided[x];
       if (found < kBeyondNear) {  // painted (copied unchanged) or decided by a near probe

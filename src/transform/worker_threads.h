@@ -1,6 +1,7 @@
-// How many threads the passes use, and a tiny helper that runs work on them.
+// How many threads the passes use, and two small helpers that run work on them.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <stop_token>
 
@@ -19,5 +20,18 @@ int PassThreadCount();
 // dropped. So an exception on a helper thread, such as running out of memory, reaches the
 // caller as a failure instead of ending the program.
 void RunOnThreads(int count, const std::function<void(int thread, std::stop_token stop)>& work);
+
+// Calls work(item) for item = 0 .. count - 1 on up to `threads` threads (0: PassThreadCount()),
+// each item on exactly one thread, so results do not depend on the thread count. The first
+// exception of any thread ends the others' work and is rethrown on the caller.
+template <typename Work>
+void ForEachItem(int count, int threads, Work&& work) {
+  if (threads <= 0) threads = PassThreadCount();
+  if (threads > count) threads = count > 0 ? count : 1;
+  std::atomic<int> next{0};
+  RunOnThreads(threads, [&](int, std::stop_token stop) {
+    for (int item = next++; item < count && !stop.stop_requested(); item = next++) work(item);
+  });
+}
 
 }  // namespace lustrowidy

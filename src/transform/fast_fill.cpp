@@ -233,32 +233,34 @@ struct Scratch {
   }
 };
 
-// The table's probes for a mask row length, in table order: four per entry.
+// The table's probes in table order, four per entry: each as an offset within the mask (rows
+// maskStride apart) and as the byte offset of its pixel in B1 (rows rowBytes apart), both from
+// the probing pixel.
 struct Probes {
-  std::vector<std::int32_t> offsets;              // within the mask
-  std::vector<std::array<std::int8_t, 2>> steps;  // the same probes as (dx, dy)
+  std::vector<std::int32_t> offsets;
+  std::vector<std::ptrdiff_t> sources;
 
   // The near probes by what DecideNear numbers them: 0 the pixel itself, k + 1 probe k.
   std::vector<std::int32_t> nearOffsets;
-  std::vector<std::array<std::int8_t, 2>> nearSteps;
+  std::vector<std::ptrdiff_t> nearSources;
 
-  explicit Probes(int maskStride) {
+  Probes(int maskStride, std::ptrdiff_t rowBytes) {
     const EntriesByDistance& groups = Groups();
     offsets.reserve(4 * kTableEntries);
-    steps.reserve(4 * kTableEntries);
+    sources.reserve(4 * kTableEntries);
     for (int k = 0; k < kTableEntries; ++k) {
       const int d = groups.d[k], c = groups.c[k];
       const int probes[4][2] = {{d, c}, {-d, -c}, {-c, d}, {c, -d}};
       for (const auto& probe : probes) {
         offsets.push_back(probe[1] * maskStride + probe[0]);
-        steps.push_back({static_cast<std::int8_t>(probe[0]), static_cast<std::int8_t>(probe[1])});
+        sources.push_back(probe[1] * rowBytes + 3 * std::ptrdiff_t{probe[0]});
       }
     }
     const int nearProbes = 4 * groups.first[kNearSquared + 1];  // below kBeyondNear
     nearOffsets.push_back(0);
-    nearSteps.push_back({0, 0});
+    nearSources.push_back(0);
     nearOffsets.insert(nearOffsets.end(), offsets.begin(), offsets.begin() + nearProbes);
-    nearSteps.insert(nearSteps.end(), steps.begin(), steps.begin() + nearProbes);
+    nearSources.insert(nearSources.end(), sources.begin(), sources.begin() + nearProbes);
   }
 };
 
@@ -269,13 +271,7 @@ class Filler {
         width_(b1.width()),
         height_(b1.height()),
         maskStride_(width_ + 2 * kReach),
-        probes_(maskStride_) {
-    // Where each near probe's pixel lies in B1 from the probing pixel, in bytes.
-    const std::ptrdiff_t rowStep = height_ > 1 ? b1.row(1) - b1.row(0) : 0;
-    for (const auto& step : probes_.nearSteps) {
-      nearSource_.push_back(step[1] * rowStep + 3 * std::ptrdiff_t{step[0]});
-    }
-  }
+        probes_(maskStride_, b1.stride()) {}
 
   // Fills rows y0 .. y1 - 1 of B2, whose row y0 is at out and each next one outStride bytes
   // further: the pixels that find no candidate keep what they hold.
@@ -381,15 +377,11 @@ class Filler {
 
     const std::uint8_t* in = b1_.row(y);
     const std::int32_t* nearOffsets = probes_.nearOffsets.data();
-    const std::ptrdiff_t* nearSource = nearSource_.data();
+    const std::ptrdiff_t* nearSources = probes_.nearSources.data();
     for (int x = 0; x < w; ++x) {
       const std::uint8_t found = decided[x];
       if (found < kBeyondNear) {  // painted (copied unchanged) or decided by a near probe
-        if (mask[x + nearOffsets[found]] == kOutside) {
-          out[3 * x] = out[3 * x + 1] = out[3 * x + 2] = 0;  // OutsideColor stores black
-        } else {
-          CopyPixel(out + 3 * x, in + 3 * static_cast<std::ptrdiff_t>(x) + nearSource[found]);
-        }
+        Decide(mask[x + nearOffsets[found]], nearSources[found], in, x, out);
         continue;
       }
       if (best[x] > kReachSquared) continue;  // no candidate in reach: B2 keeps its value
@@ -405,21 +397,22 @@ class Filler {
       for (; offsets != end; ++offsets) {
         const std::uint8_t probe = here[*offsets];
         if (probe == kUnpainted) continue;
-        Decide(probe, probes_.steps[static_cast<std::size_t>(offsets - probes_.offsets.data())], x,
-               y, out);
+        Decide(probe, probes_.sources[static_cast<std::size_t>(offsets - probes_.offsets.data())],
+               in, x, out);
         break;
       }
     }
   }
 
-  // What the deciding probe (dx, dy) of pixel (x, y) writes: black outside B1, else the
-  // painted pixel's colour (the pixel's own for (0, 0)).
-  void Decide(std::uint8_t probe, std::array<std::int8_t, 2> step, int x, int y,
-              std::uint8_t* out) const {
+  // What the deciding probe of pixel x of the B1 row at `in` writes: black outside B1, else the
+  // colour of the painted pixel `source` bytes from the pixel (its own for 0). The painted
+  // pixel's address is formed only for a probe inside B1.
+  static void Decide(std::uint8_t probe, std::ptrdiff_t source, const std::uint8_t* in, int x,
+                     std::uint8_t* out) {
     if (probe == kOutside) {
       out[3 * x] = out[3 * x + 1] = out[3 * x + 2] = 0;  // OutsideColor stores black
     } else {
-      CopyPixel(out + 3 * x, b1_.row(y + step[1]) + 3 * static_cast<std::size_t>(x + step[0]));
+      CopyPixel(out + 3 * x, in + 3 * static_cast<std::ptrdiff_t>(x) + source);
     }
   }
 
@@ -428,7 +421,6 @@ class Filler {
   int height_;
   int maskStride_;
   Probes probes_;
-  std::vector<std::ptrdiff_t> nearSource_;  // by near probe number
 };
 
 }  // namespace

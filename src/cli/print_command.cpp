@@ -10,6 +10,7 @@
 
 #include "cli/command_line.h"
 #include "cli/console_observer.h"
+#include "imaging/temporary_files.h"
 #include "model/messages.h"
 #include "studio/make_print.h"
 #include "studio/print_file.h"
@@ -307,6 +308,8 @@ int RunPrintCommand(const std::vector<std::string>& arguments, std::ostream& out
     if (shown == 0) observer.progressStart(total);
     for (; shown < done; ++shown) observer.progressStep();
   };
+  // Ctrl-C, kill or a closed terminal remove the temporaries, and a file-size limit is an error.
+  const SignalCleanup cleanup;
   try {
     const PrintPlan plan = MakePrint(job, control);
     observer.finish();

@@ -14,6 +14,8 @@
 
 namespace lustrowidy {
 
+class OutputStage;
+
 // Decodes a whole BMP file. Zero bytes give an empty 0 x 0 bitmap. Every other picture is
 // decoded to 24-bit colours and keeps the file's depth as its pixel format tag and the
 // resolution of its pixels-per-metre fields (when both are set). Throws
@@ -43,6 +45,7 @@ std::array<std::uint8_t, kBmpHeadersSize> BmpHeaders(int width, int height,
 // An uncompressed 24-bit BMP file written row by row (each row straight to its place, since
 // BMP stores them bottom-up), with the resolution in pixels per metre.
 std::unique_ptr<PictureWriter> OpenBmpWriter(const std::string& path, int width, int height,
-                                             const std::optional<Resolution>& resolution);
+                                             const std::optional<Resolution>& resolution,
+                                             OutputStage* stage = nullptr);
 
 }  // namespace lustrowidy

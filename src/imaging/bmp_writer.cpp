@@ -13,9 +13,9 @@ namespace {
 class BmpWriter final : public detail::RowWriter {
  public:
   BmpWriter(const std::string& path, int width, int height,
-            const std::optional<Resolution>& resolution)
+            const std::optional<Resolution>& resolution, OutputStage* stage)
       : RowWriter(height),
-        file_(path),
+        file_(path, stage),
         width_(width),
         stride_((3 * static_cast<std::size_t>(width) + 3) / 4 * 4) {
     const auto headers = BmpHeaders(width, height, resolution);
@@ -42,8 +42,9 @@ class BmpWriter final : public detail::RowWriter {
 }  // namespace
 
 std::unique_ptr<PictureWriter> OpenBmpWriter(const std::string& path, int width, int height,
-                                             const std::optional<Resolution>& resolution) {
-  return std::make_unique<BmpWriter>(path, width, height, resolution);
+                                             const std::optional<Resolution>& resolution,
+                                             OutputStage* stage) {
+  return std::make_unique<BmpWriter>(path, width, height, resolution, stage);
 }
 
 }  // namespace lustrowidy

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <climits>  // IOV_MAX
+#include <climits>  // IOV_MAX, NAME_MAX
 #include <cstring>
 #include <filesystem>
 #include <utility>
@@ -18,6 +18,8 @@
 
 #include "image_error.h"
 #include "large_buffer.h"
+#include "output_stage.h"
+#include "temporary_files.h"
 
 namespace lustrowidy {
 namespace {
@@ -174,31 +176,81 @@ int WriteParts(int fd, const WritePart* parts, int count) {
                        [fd](const iovec* batch, int n) { return ::writev(fd, batch, n); });
 }
 
-ReplacingFile::ReplacingFile(const std::string& path) : path_(path), target_(path) {
-  // A link is replaced through: the file it names receives the content.
-  std::error_code error;
-  if (std::filesystem::is_symlink(path, error)) {
-    const std::filesystem::path resolved = std::filesystem::weakly_canonical(path, error);
-    if (!error) target_ = resolved.string();
+ReplacingFile::ReplacingFile(const std::string& path, OutputStage* stage)
+    : path_(path), stage_(stage) {
+  std::string target = path;
+  if (!stage) {
+    // A classic save goes through a link: the file it names receives the content.
+    std::error_code error;
+    if (std::filesystem::is_symlink(path, error)) {
+      const std::filesystem::path resolved = std::filesystem::weakly_canonical(path, error);
+      if (!error) target = resolved.string();
+    }
   }
+  open(target);
+}
+
+void ReplacingFile::open(const std::string& target) {
+  const std::size_t slash = target.find_last_of('/');
+  const std::string folder =
+      slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
+  name_ = slash == std::string::npos ? target : target.substr(slash + 1);
+  if (name_.empty() || name_ == "." || name_ == "..") FailCreate(path_, EISDIR);
+  // The folder stays open: the temporary, the rename and a signal's clean-up all go through it,
+  // whatever happens to the path meanwhile, and no path grows past the system's limit.
+  folder_ = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (folder_ < 0) FailCreate(path_, errno);
+
   struct stat existing {};
-  targetExists_ = ::stat(target_.c_str(), &existing) == 0;
-  if (targetExists_) {
+  if (::fstatat(folder_, name_.c_str(), &existing, 0) == 0) {
+    targetExists_ = true;
     if (S_ISDIR(existing.st_mode)) FailCreate(path_, EISDIR);
+    if (!S_ISREG(existing.st_mode)) {
+      const char* kind = S_ISFIFO(existing.st_mode)   ? "a named pipe"
+                         : S_ISSOCK(existing.st_mode) ? "a socket"
+                                                      : "a device";
+      throw ImageError("Cannot create file \"" + FullPathName(path_) + "\". It is " + kind +
+                       ", not a regular file, and is never replaced");
+    }
     // The rename would replace even a read-only file; refuse as a direct write would.
-    if (::access(target_.c_str(), W_OK) != 0) FailCreate(path_, errno);
+    if (::faccessat(folder_, name_.c_str(), W_OK, 0) != 0) FailCreate(path_, errno);
+  } else if (errno != ENOENT) {
+    FailCreate(path_, errno);
+  } else if (::fstatat(folder_, name_.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
+    targetExists_ = true;  // a link to no file: the name is still replaced
+    existing.st_mode = 0;
   }
 
+  // The temporary's name is the target's and a suffix, the target's part cut (at a character's
+  // start) so that the whole stays within the folder's longest name.
+  const long longest = ::fpathconf(folder_, _PC_NAME_MAX);
+  const std::size_t limit = longest > 0 ? static_cast<std::size_t>(longest) : NAME_MAX;
   static std::atomic<unsigned> counter{0};
-  std::string temporary;
   for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-    temporary = target_ + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-    fd_ = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd_ < 0 && errno != EEXIST) break;
+    const std::string suffix =
+        ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    std::string temporary = name_;
+    if (temporary.size() + suffix.size() > limit) {
+      temporary.resize(limit > suffix.size() ? limit - suffix.size() : 0);
+      while (!temporary.empty() && (static_cast<unsigned char>(temporary.back()) & 0xC0) == 0x80)
+        temporary.pop_back();
+      if (!temporary.empty() && static_cast<unsigned char>(temporary.back()) >= 0xC0)
+        temporary.pop_back();
+    }
+    temporary += suffix;
+    // In the table before it exists, so that no moment leaves it unknown to a signal.
+    slot_ = RegisterTemporary(folder_, temporary.c_str());
+    fd_ = ::openat(folder_, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd_ >= 0) {
+      temporary_ = temporary;
+      break;
+    }
+    const int error = errno;
+    UnregisterTemporary(std::exchange(slot_, -1));
+    if (error != EEXIST) FailCreate(path_, error);
   }
-  if (fd_ < 0) FailCreate(path_, errno);
-  temporary_ = temporary;
-  if (targetExists_) ::fchmod(fd_, existing.st_mode & 07777);  // keep the file's permissions
+  if (fd_ < 0) FailCreate(path_, EEXIST);
+  if (existing.st_mode != 0) ::fchmod(fd_, existing.st_mode & 07777);  // keep the permissions
 }
 
 int ReplacingFile::write(const WritePart* parts, int count) {
@@ -257,42 +309,56 @@ void ReplacingFile::startWriteback() {
 }
 
 ReplacingFile::~ReplacingFile() {
+  removeTemporary();
+}
+
+void ReplacingFile::removeTemporary() noexcept {
   if (fd_ >= 0) ::close(fd_);
-  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  fd_ = -1;
+  if (!temporary_.empty()) ::unlinkat(folder_, temporary_.c_str(), 0);
+  temporary_.clear();
+  UnregisterTemporary(std::exchange(slot_, -1));
+  if (folder_ >= 0) ::close(folder_);
+  folder_ = -1;
 }
 
 void ReplacingFile::fail(int error) {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
-  ::unlink(temporary_.c_str());
-  temporary_.clear();
+  removeTemporary();
   FailCreate(path_, error);
 }
 
 void ReplacingFile::commit() {
-  if (!targetExists_) {
+  if (!targetExists_ && !stage_) {
     // No file of that name: there is nothing a crash could destroy, so the new file goes into
     // place without waiting for the disk. Should one have appeared meanwhile, the rename
     // refuses to replace it, and the synced path below takes over.
     const int closed = ::close(fd_);
     fd_ = -1;
     if (closed != 0) fail(errno);
-    if (::renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE) ==
-        0) {
+    if (::renameat2(folder_, temporary_.c_str(), folder_, name_.c_str(), RENAME_NOREPLACE) == 0) {
       temporary_.clear();
+      removeTemporary();
       return;
     }
-    fd_ = ::open(temporary_.c_str(), O_RDONLY | O_CLOEXEC);
+    fd_ = ::openat(folder_, temporary_.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd_ < 0) fail(errno);
+    targetExists_ = true;
   }
   // Replacing a file: the new content must be on the disk before the rename makes it the file,
   // or a crash could leave the name with neither the old content nor the new.
-  if (::fsync(fd_) != 0) fail(errno);
+  if (targetExists_ && ::fsync(fd_) != 0) fail(errno);
   const int closed = ::close(fd_);
   fd_ = -1;
   if (closed != 0) fail(errno);
-  if (::rename(temporary_.c_str(), target_.c_str()) != 0) fail(errno);
+  if (stage_) {
+    // The stage owns the folder, the temporary and its slot from here on.
+    stage_->adopt({std::exchange(folder_, -1), std::exchange(temporary_, {}), name_, path_,
+                   std::exchange(slot_, -1)});
+    return;
+  }
+  if (::renameat(folder_, temporary_.c_str(), folder_, name_.c_str()) != 0) fail(errno);
   temporary_.clear();
+  removeTemporary();
 }
 
 void WriteFileSafely(const std::string& path, const std::function<int(int fd)>& writeContent) {

@@ -75,15 +75,25 @@ struct WritePart {
 };
 int WriteParts(int fd, const WritePart* parts, int count);
 
+class OutputStage;
+
 // A file being written in place of the file at path. The bytes go to a temporary file beside
-// the target (through a link: beside the file it names), which commit() renames over the target,
-// so a failed or interrupted save leaves an existing file whole; where it replaces a file, the
-// content is synced to the disk before the rename, so that not even a crash of the system can
-// lose both versions. A replaced file keeps its permissions. Destroyed without commit(), it
-// removes the temporary file. Failures throw ImageError "Cannot create file "%s". %s".
+// the target, which commit() renames over the target, so a failed or interrupted save leaves an
+// existing file whole; where it replaces a file, the content is synced to the disk before the
+// rename, so that not even a crash of the system can lose both versions. A replaced file keeps
+// its permissions. Destroyed without commit(), it removes the temporary file, and a signal
+// handled by SignalCleanup removes it too (it is in the table of temporary_files.h). The
+// temporary's name is the target's with ".tmpPID-N" after it, the target's part shortened
+// where the whole would pass the folder's longest name. Only a regular file is replaced: a
+// device, a named pipe or a socket of that name is refused, never replaced. Failures throw
+// ImageError "Cannot create file "%s". %s".
+//
+// Without a stage (a save of the classic window), a link is written through: the file it names
+// receives the content. With a stage (the files of one print), the name itself is replaced, link
+// or not, and commit() only completes the file: the stage puts it in place with the others.
 class ReplacingFile {
  public:
-  explicit ReplacingFile(const std::string& path);
+  explicit ReplacingFile(const std::string& path, OutputStage* stage = nullptr);
   ReplacingFile(const ReplacingFile&) = delete;
   ReplacingFile& operator=(const ReplacingFile&) = delete;
   ~ReplacingFile();
@@ -98,14 +108,17 @@ class ReplacingFile {
   int writeAt(const void* data, std::size_t size, std::uint64_t offset);
   // Throws "Cannot create file" with the error number of a failed write.
   [[noreturn]] void fail(int error);
-  // Closes the temporary file and renames it over the target, synced first where it replaces a
-  // file.
+  // Closes the temporary file and renames it over the target (or hands it to the stage), synced
+  // first where it replaces a file.
   void commit();
 
  private:
   std::string path_;       // as the caller named it, for messages
-  std::string target_;     // the file that is replaced
-  std::string temporary_;  // empty once renamed or removed
+  OutputStage* stage_;     // null: put in place by commit()
+  int folder_ = -1;        // the target's folder, open
+  std::string name_;       // the target's name in it
+  std::string temporary_;  // the temporary's name in it; empty once renamed or removed
+  int slot_ = -1;          // in the table of temporaries
   int fd_ = -1;
   bool targetExists_ = false;
   std::uint64_t position_ = 0;  // where write() goes on
@@ -113,6 +126,8 @@ class ReplacingFile {
   std::uint64_t pendingStart_ = 0;
   std::uint64_t pendingEnd_ = 0;
 
+  void open(const std::string& target);
+  void removeTemporary() noexcept;
   void wrote(std::uint64_t offset, std::uint64_t size);
   void startWriteback();
 };

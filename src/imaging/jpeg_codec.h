@@ -12,6 +12,8 @@
 
 namespace lustrowidy {
 
+class OutputStage;
+
 // Decodes the first picture of a JPEG file into 24-bit colours: grey, YCbCr, RGB, CMYK and YCCK
 // (Adobe's inverted CMYK included), an embedded ICC profile converted to sRGB, the EXIF
 // orientation applied, the resolution read from JFIF (or EXIF). Throws ImageError: "Out of
@@ -27,6 +29,7 @@ inline constexpr int kMaxJpegSide = 65500;
 // (memory is a few rows whatever the picture's size), with the resolution in its JFIF header.
 // Throws ImageError for a picture wider or higher than kMaxJpegSide, before creating a file.
 std::unique_ptr<PictureWriter> OpenJpegWriter(const std::string& path, int width, int height,
-                                              const std::optional<Resolution>& resolution);
+                                              const std::optional<Resolution>& resolution,
+                                              OutputStage* stage = nullptr);
 
 }  // namespace lustrowidy

@@ -66,8 +66,8 @@ void SetDensity(jpeg_compress_struct& info, const std::optional<Resolution>& res
 class JpegWriter final : public detail::RowWriter {
  public:
   JpegWriter(const std::string& path, int width, int height,
-             const std::optional<Resolution>& resolution)
-      : RowWriter(height), file_(path) {
+             const std::optional<Resolution>& resolution, OutputStage* stage)
+      : RowWriter(height), file_(path, stage) {
     destination_.file = &file_;
     destination_.manager.init_destination = &FileDestination::Start;
     destination_.manager.empty_output_buffer = &FileDestination::Empty;
@@ -119,12 +119,13 @@ class JpegWriter final : public detail::RowWriter {
 }  // namespace
 
 std::unique_ptr<PictureWriter> OpenJpegWriter(const std::string& path, int width, int height,
-                                              const std::optional<Resolution>& resolution) {
+                                              const std::optional<Resolution>& resolution,
+                                              OutputStage* stage) {
   if (width > kMaxJpegSide || height > kMaxJpegSide) {
     throw ImageError("JPEG pictures are at most " + std::to_string(kMaxJpegSide) +
                      " pixels wide and high");
   }
-  return std::make_unique<JpegWriter>(path, width, height, resolution);
+  return std::make_unique<JpegWriter>(path, width, height, resolution, stage);
 }
 
 }  // namespace lustrowidy

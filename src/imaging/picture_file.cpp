@@ -56,7 +56,8 @@ void SavePictureToFile(const Bitmap& bitmap, const std::string& path) {
   if (bitmap.empty()) {
     throw ImageError(std::string("An empty picture cannot be saved as ") + format.name);
   }
-  const auto writer = format.openWriter(path, bitmap.width(), bitmap.height(), bitmap.resolution());
+  const auto writer =
+      format.openWriter(path, bitmap.width(), bitmap.height(), bitmap.resolution(), nullptr);
   writer->writeRows(bitmap.row(0), static_cast<std::size_t>(bitmap.stride()), bitmap.height());
   writer->finish();
 }

@@ -14,6 +14,8 @@
 
 namespace lustrowidy {
 
+class OutputStage;
+
 struct PictureFormat {
   const char* name;         // as the user knows it: "PNG"
   const char* description;  // for file dialogs: "PNG image"
@@ -25,7 +27,8 @@ struct PictureFormat {
   Bitmap (*read)(const std::string& path, std::int64_t maxPixels);
   // Starts a file of the format (width, height > 0).
   std::unique_ptr<PictureWriter> (*openWriter)(const std::string& path, int width, int height,
-                                               const std::optional<Resolution>& resolution);
+                                               const std::optional<Resolution>& resolution,
+                                               OutputStage* stage);
 };
 
 // BMP first, then PNG, JPEG, TIFF and WebP.

@@ -20,9 +20,10 @@ void detail::RowWriter::finish() {
 }
 
 std::unique_ptr<PictureWriter> OpenPictureWriter(const std::string& path, int width, int height,
-                                                 const std::optional<Resolution>& resolution) {
+                                                 const std::optional<Resolution>& resolution,
+                                                 OutputStage* stage) {
   if (width <= 0 || height <= 0) throw ImageError("A picture file needs at least one pixel");
-  return SavedPictureFormat(path).openWriter(path, width, height, resolution);
+  return SavedPictureFormat(path).openWriter(path, width, height, resolution, stage);
 }
 
 }  // namespace lustrowidy

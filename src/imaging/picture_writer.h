@@ -12,6 +12,8 @@
 
 namespace lustrowidy {
 
+class OutputStage;
+
 class PictureWriter {
  public:
   virtual ~PictureWriter();
@@ -28,8 +30,10 @@ class PictureWriter {
 
 // Starts a picture file of width x height pixels (both > 0) at path, written through a
 // temporary file beside it. The extension picks the format; every extension without a writer
-// of its own gets an uncompressed 24-bit BMP. Throws ImageError.
+// of its own gets an uncompressed 24-bit BMP. With a stage, finish() completes the file and the
+// stage puts it in place (see ReplacingFile). Throws ImageError.
 std::unique_ptr<PictureWriter> OpenPictureWriter(const std::string& path, int width, int height,
-                                                 const std::optional<Resolution>& resolution);
+                                                 const std::optional<Resolution>& resolution,
+                                                 OutputStage* stage = nullptr);
 
 }  // namespace lustrowidy

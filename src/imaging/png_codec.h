@@ -12,6 +12,8 @@
 
 namespace lustrowidy {
 
+class OutputStage;
+
 // Decodes the picture of a PNG file into 24-bit colours: every colour type and bit depth, alpha
 // and transparency laid over white, 16-bit samples rounded, an embedded ICC profile converted
 // to sRGB, the EXIF orientation applied, the resolution read from pHYs (or EXIF). Throws
@@ -21,6 +23,7 @@ Bitmap DecodePng(std::span<const std::uint8_t> file, std::int64_t maxPixels = kM
 
 // An 8-bit RGB PNG file written row by row, with pHYs when there is a resolution.
 std::unique_ptr<PictureWriter> OpenPngWriter(const std::string& path, int width, int height,
-                                             const std::optional<Resolution>& resolution);
+                                             const std::optional<Resolution>& resolution,
+                                             OutputStage* stage = nullptr);
 
 }  // namespace lustrowidy

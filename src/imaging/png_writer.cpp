@@ -21,9 +21,9 @@ constexpr int kCompressionLevel = 3;
 class PngWriter final : public detail::RowWriter {
  public:
   PngWriter(const std::string& path, int width, int height,
-            const std::optional<Resolution>& resolution)
+            const std::optional<Resolution>& resolution, OutputStage* stage)
       : RowWriter(height),
-        file_(path),
+        file_(path, stage),
         output_(file_),
         context_(spng_ctx_new(SPNG_CTX_ENCODER)),
         width_(width),
@@ -84,8 +84,9 @@ class PngWriter final : public detail::RowWriter {
 }  // namespace
 
 std::unique_ptr<PictureWriter> OpenPngWriter(const std::string& path, int width, int height,
-                                             const std::optional<Resolution>& resolution) {
-  return std::make_unique<PngWriter>(path, width, height, resolution);
+                                             const std::optional<Resolution>& resolution,
+                                             OutputStage* stage) {
+  return std::make_unique<PngWriter>(path, width, height, resolution, stage);
 }
 
 }  // namespace lustrowidy

@@ -12,6 +12,8 @@
 
 namespace lustrowidy {
 
+class OutputStage;
+
 // Decodes the first page of a TIFF file into 24-bit colours. Grey (1 to 16 bits, either
 // polarity), palette, RGB and CMYK pictures in strips are read row by row straight into the
 // picture; every other kind libtiff can turn into RGBA (tiles, separate planes, YCbCr, CIELab,
@@ -26,6 +28,7 @@ Bitmap DecodeTiff(std::span<const std::uint8_t> file, std::int64_t maxPixels = k
 // few rows, so memory is a strip whatever the picture's size, with the resolution tags when
 // there is a resolution. Pictures over 3 GiB of pixels get a BigTIFF file.
 std::unique_ptr<PictureWriter> OpenTiffWriter(const std::string& path, int width, int height,
-                                              const std::optional<Resolution>& resolution);
+                                              const std::optional<Resolution>& resolution,
+                                              OutputStage* stage = nullptr);
 
 }  // namespace lustrowidy

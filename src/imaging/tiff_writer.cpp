@@ -23,8 +23,8 @@ constexpr std::uint64_t kBigTiffBytes = std::uint64_t{3} << 30;
 class TiffWriter final : public detail::RowWriter {
  public:
   TiffWriter(const std::string& path, int width, int height,
-             const std::optional<Resolution>& resolution)
-      : RowWriter(height), file_(path), width_(width) {
+             const std::optional<Resolution>& resolution, OutputStage* stage)
+      : RowWriter(height), file_(path, stage), width_(width) {
     output_.file = &file_;
     const std::uint64_t rowBytes = 3 * static_cast<std::uint64_t>(width);
     tiff_ = detail::CreateTiff(output_, rowBytes * height >= kBigTiffBytes, messages_);
@@ -87,8 +87,9 @@ class TiffWriter final : public detail::RowWriter {
 }  // namespace
 
 std::unique_ptr<PictureWriter> OpenTiffWriter(const std::string& path, int width, int height,
-                                              const std::optional<Resolution>& resolution) {
-  return std::make_unique<TiffWriter>(path, width, height, resolution);
+                                              const std::optional<Resolution>& resolution,
+                                              OutputStage* stage) {
+  return std::make_unique<TiffWriter>(path, width, height, resolution, stage);
 }
 
 }  // namespace lustrowidy

@@ -12,6 +12,8 @@
 
 namespace lustrowidy {
 
+class OutputStage;
+
 // Decodes a WebP file (lossy or lossless; of an animation, the first frame) into 24-bit colours:
 // alpha laid over white, an embedded ICC profile converted to sRGB, the EXIF orientation applied
 // and the EXIF resolution read. An opaque picture shown as stored decodes straight into the
@@ -31,6 +33,7 @@ inline constexpr std::int64_t kMaxWebpPixels = 32'000'000;
 // resolution goes in an EXIF chunk, WebP having no field of its own for it. Throws ImageError
 // for a picture wider or higher than kMaxWebpSide or larger than kMaxWebpPixels.
 std::unique_ptr<PictureWriter> OpenWebpWriter(const std::string& path, int width, int height,
-                                              const std::optional<Resolution>& resolution);
+                                              const std::optional<Resolution>& resolution,
+                                              OutputStage* stage = nullptr);
 
 }  // namespace lustrowidy

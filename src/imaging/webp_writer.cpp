@@ -31,8 +31,8 @@ std::string EncoderError(WebPEncodingError error) {
 class WebpWriter final : public detail::RowWriter {
  public:
   WebpWriter(const std::string& path, int width, int height,
-             const std::optional<Resolution>& resolution)
-      : RowWriter(height), file_(path), resolution_(resolution) {
+             const std::optional<Resolution>& resolution, OutputStage* stage)
+      : RowWriter(height), file_(path, stage), resolution_(resolution) {
     if (!WebPPictureInit(&picture_)) throw ImageError(kOutOfMemoryMessage);
     picture_.use_argb = 1;
     picture_.width = width;
@@ -99,7 +99,8 @@ class WebpWriter final : public detail::RowWriter {
 }  // namespace
 
 std::unique_ptr<PictureWriter> OpenWebpWriter(const std::string& path, int width, int height,
-                                              const std::optional<Resolution>& resolution) {
+                                              const std::optional<Resolution>& resolution,
+                                              OutputStage* stage) {
   if (width > kMaxWebpSide || height > kMaxWebpSide) {
     throw ImageError("WebP pictures are at most " + std::to_string(kMaxWebpSide) +
                      " pixels wide and high");
@@ -108,7 +109,7 @@ std::unique_ptr<PictureWriter> OpenWebpWriter(const std::string& path, int width
     throw ImageError("Pictures over " + std::to_string(kMaxWebpPixels / 1'000'000) +
                      " megapixels are too large to save as WebP");
   }
-  return std::make_unique<WebpWriter>(path, width, height, resolution);
+  return std::make_unique<WebpWriter>(path, width, height, resolution, stage);
 }
 
 }  // namespace lustrowidy

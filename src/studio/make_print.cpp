@@ -5,12 +5,14 @@
 #include <filesystem>
 #include <optional>
 
-#include "imaging/file_access.h"
+#include "imaging/output_stage.h"
 #include "imaging/picture_file.h"
 #include "imaging/picture_writer.h"
 #include "studio/eye_view.h"
+#include "studio/marks.h"
 #include "studio/print_copies.h"
 #include "studio/print_file.h"
+#include "studio/print_outputs.h"
 #include "studio/report.h"
 #include "studio/studio_error.h"
 
@@ -31,17 +33,7 @@ void CheckNames(const PrintJob& job) {
                       " pixels a side, not " + std::to_string(job.previewWidth) + " x " +
                       std::to_string(job.previewHeight));
   }
-  const auto same = [](const std::string& a, const std::string& b) {
-    return !a.empty() && !b.empty() && FullPathName(a) == FullPathName(b);
-  };
-  if (same(job.print, job.preview) || same(job.print, job.report) ||
-      same(job.preview, job.report)) {
-    throw StudioError("The print, --preview and --report must be different files");
-  }
-  if (same(job.picture, job.print) || same(job.picture, job.preview) ||
-      same(job.picture, job.report)) {
-    throw StudioError("An output file would replace the picture it is made from");
-  }
+  CheckDistinctFiles(job);
 }
 
 }  // namespace
@@ -50,6 +42,9 @@ PrintPlan MakePrint(const PrintJob& job, const RenderControl& control) {
   CheckPrintFile(job.print, 1, 1);  // the name first, the size once it is known
   CheckNames(job);
   CheckSetup(job.setup);
+  // The marks' lettering is made before the picture and the print take the memory: the font
+  // libraries cannot fail cleanly when memory runs out.
+  if (job.setup.marks) PrepareMarkLettering();
   Bitmap loaded;
   if (!job.pictureBitmap) LoadPictureFromFile(loaded, job.picture);
   const Bitmap& picture = job.pictureBitmap ? *job.pictureBitmap : loaded;
@@ -57,13 +52,17 @@ PrintPlan MakePrint(const PrintJob& job, const RenderControl& control) {
     throw StudioError("The picture \"" + job.picture + "\" has no pixels to print");
   }
   const PrintPlan plan = PlanPrint(job.setup, picture.width(), picture.height());
-  // Both files open before the print is rendered, so that a size their formats refuse stops the
-  // job before any file is written.
-  std::unique_ptr<PrintFile> file = OpenPrintFile(job.print, plan);
+  // Every file opens (its temporary) before the print is rendered, so that a name that cannot
+  // be written or a size its format refuses stops the job before the work; the stage puts them
+  // all in place at the end, or none.
+  OutputStage stage;
+  std::unique_ptr<PrintFile> file = OpenPrintFile(job.print, plan, &stage);
   std::unique_ptr<PictureWriter> preview;
   if (!job.preview.empty()) {
-    preview = OpenPictureWriter(job.preview, job.previewWidth, job.previewHeight, std::nullopt);
+    preview =
+        OpenPictureWriter(job.preview, job.previewWidth, job.previewHeight, std::nullopt, &stage);
   }
+  if (!job.report.empty()) WritePrintReport(plan, job.report, &stage);
   if (!preview) {
     RenderPrint(plan, picture, *file, control);
     file->finish();
@@ -80,7 +79,7 @@ PrintPlan MakePrint(const PrintJob& job, const RenderControl& control) {
     preview->writeRows(view.row(0), static_cast<std::size_t>(view.stride()), view.height());
     preview->finish();
   }
-  if (!job.report.empty()) WritePrintReport(plan, job.report);
+  stage.commit();
   return plan;
 }
 

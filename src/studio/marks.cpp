@@ -3,11 +3,16 @@
 #include "studio/marks.h"
 
 #include <cairo.h>
+#include <sys/mman.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <memory>
+#include <mutex>
+#include <new>
 #include <numbers>
+#include <vector>
 
 namespace lustrowidy {
 namespace {
@@ -33,21 +38,136 @@ struct CairoDeleter {
   void operator()(cairo_t* cr) const { cairo_destroy(cr); }
 };
 
-// Sets the font size so that text fits `room` pixels across, at most `size`.
-void FitText(cairo_t* cr, const std::string& text, double size, double room) {
+// The letters' outlines at this size (in pixels); drawn at any other size by scaling, with
+// unhinted outlines and advances, so that the scaling is exact.
+constexpr double kLetteringSize = 256.0;
+// The marks write ASCII and the middle dot.
+constexpr char32_t kFirstLetter = 0x20;
+constexpr char32_t kLastLetter = 0x7e;
+constexpr char32_t kMiddleDot = 0xb7;
+// Address space the font libraries may need the first time (their configuration and caches):
+// reserved for a moment before they are called, since they crash rather than fail without it.
+constexpr std::size_t kFontHeadroom = std::size_t{32} << 20;
+
+struct Letter {
+  std::vector<cairo_path_data_t> outline;
+  double advance = 0.0;
+};
+
+struct Lettering {
+  Letter letters[kLastLetter - kFirstLetter + 2];  // ASCII, then the middle dot
+
+  const Letter* find(char32_t c) const {
+    if (c >= kFirstLetter && c <= kLastLetter) return &letters[c - kFirstLetter];
+    if (c == kMiddleDot) return &letters[kLastLetter - kFirstLetter + 1];
+    return nullptr;
+  }
+};
+
+std::mutex letteringMutex;
+std::atomic<const Lettering*> lettering{nullptr};
+
+std::unique_ptr<Lettering> MakeLettering() {
+  void* room =
+      ::mmap(nullptr, kFontHeadroom, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (room == MAP_FAILED) throw std::bad_alloc();
+  ::munmap(room, kFontHeadroom);
+  auto made = std::make_unique<Lettering>();
+  std::unique_ptr<cairo_surface_t, CairoDeleter> surface(
+      cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1));
+  std::unique_ptr<cairo_t, CairoDeleter> context(cairo_create(surface.get()));
+  cairo_t* cr = context.get();
   cairo_select_font_face(cr, kFont, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-  cairo_set_font_size(cr, size);
-  cairo_text_extents_t extents;
-  cairo_text_extents(cr, text.c_str(), &extents);
-  if (extents.x_advance > room && extents.x_advance > 0.0) {
-    cairo_set_font_size(cr, size * room / extents.x_advance);
+  cairo_set_font_size(cr, kLetteringSize);
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+  cairo_set_font_options(cr, options);
+  cairo_font_options_destroy(options);
+  for (char32_t c = kFirstLetter; c <= kLastLetter + 1; ++c) {
+    const char32_t code = c <= kLastLetter ? c : kMiddleDot;
+    char text[3] = {static_cast<char>(code), 0, 0};
+    if (code >= 0x80) {  // two bytes of UTF-8
+      text[0] = static_cast<char>(0xc0 | code >> 6);
+      text[1] = static_cast<char>(0x80 | (code & 0x3f));
+    }
+    Letter& letter = made->letters[c - kFirstLetter];
+    cairo_new_path(cr);
+    cairo_move_to(cr, 0.0, 0.0);
+    cairo_text_path(cr, text);
+    cairo_path_t* path = cairo_copy_path(cr);
+    cairo_text_extents_t extents;
+    cairo_text_extents(cr, text, &extents);
+    const bool copied =
+        path->status == CAIRO_STATUS_SUCCESS && cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+    if (copied) letter.outline.assign(path->data, path->data + path->num_data);
+    cairo_path_destroy(path);
+    if (!copied) throw std::bad_alloc();
+    letter.advance = extents.x_advance;
+  }
+  return made;
+}
+
+// The text's code points: UTF-8 of one and two bytes (all the marks write).
+std::vector<char32_t> CodePoints(const std::string& text) {
+  std::vector<char32_t> points;
+  for (std::size_t k = 0; k < text.size(); ++k) {
+    const auto byte = static_cast<unsigned char>(text[k]);
+    if (byte >= 0xc0 && byte < 0xe0 && k + 1 < text.size()) {
+      points.push_back(static_cast<char32_t>((byte & 0x1f) << 6 | (text[++k] & 0x3f)));
+    } else {
+      points.push_back(byte);
+    }
+  }
+  return points;
+}
+
+// The text's width at font size `size`.
+double TextWidth(const Lettering& lettering, const std::string& text, double size) {
+  double width = 0.0;
+  for (const char32_t c : CodePoints(text)) {
+    if (const Letter* letter = lettering.find(c)) width += letter->advance;
+  }
+  return width * size / kLetteringSize;
+}
+
+// The font size at which text fits `room` pixels across, at most `size`.
+double FittedSize(const Lettering& lettering, const std::string& text, double size, double room) {
+  const double width = TextWidth(lettering, text, size);
+  return width > room && width > 0.0 ? size * room / width : size;
+}
+
+// Adds the text's outlines to the path, its baseline starting at (x, y).
+void TextPath(cairo_t* cr, const Lettering& lettering, const std::string& text, double x, double y,
+              double size) {
+  const double scale = size / kLetteringSize;
+  for (const char32_t c : CodePoints(text)) {
+    const Letter* letter = lettering.find(c);
+    if (!letter) continue;
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    cairo_scale(cr, scale, scale);
+    cairo_path_t path{CAIRO_STATUS_SUCCESS, const_cast<cairo_path_data_t*>(letter->outline.data()),
+                      static_cast<int>(letter->outline.size())};
+    cairo_append_path(cr, &path);
+    cairo_restore(cr);
+    x += letter->advance * scale;
   }
 }
 
 }  // namespace
 
+void PrepareMarkLettering() {
+  if (lettering.load(std::memory_order_acquire)) return;
+  const std::lock_guard lock(letteringMutex);
+  if (lettering.load(std::memory_order_relaxed)) return;
+  // Made once and kept for the process's life: the live studio paints marks on every change.
+  lettering.store(MakeLettering().release(), std::memory_order_release);
+}
+
 MarksPainter::MarksPainter(const PrintPlan& plan)
     : plan_(plan), pixelsPerMm_(PixelsPerMm(plan.dpi)) {
+  PrepareMarkLettering();
   const Viewer& eye = plan.setup.viewer;
   if (eye.distanceMm == 0.0) {
     eyeText_ = "eye " + MmText(eye.heightMm) + " mm above the paper, straight over the mirror";
@@ -77,7 +197,7 @@ void MarksPainter::paint(int firstRow, int count, std::uint8_t* rows, std::size_
       cairo_image_surface_create(CAIRO_FORMAT_A8, width, count));
   std::unique_ptr<cairo_t, CairoDeleter> context(cairo_create(surface.get()));
   cairo_t* cr = context.get();
-  if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) return;  // no memory for marks: leave them out
+  if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) throw std::bad_alloc();
   cairo_translate(cr, 0.0, -firstRow);
   cairo_set_source_rgba(cr, 0.0, 0.0, 0.0, 1.0);
 
@@ -113,15 +233,16 @@ void MarksPainter::paint(int firstRow, int count, std::uint8_t* rows, std::size_
     // The eye's text beside the arrow, on the side with more room; the legend below.
     const bool right = x < width / 2.0;
     const double textRoom = right ? width - x - 3.0 * mm : x - 3.0 * mm;
-    FitText(cr, eyeText_, kTextMm * mm, textRoom);
-    cairo_text_extents_t extents;
-    cairo_text_extents(cr, eyeText_.c_str(), &extents);
-    cairo_move_to(cr, right ? x + 2.0 * mm : x - 2.0 * mm - extents.x_advance, top + 5.5 * mm);
-    cairo_show_text(cr, eyeText_.c_str());
-    FitText(cr, legendText_, kTextMm * mm, width - 2.0 * mm);
-    cairo_move_to(cr, 1.0 * mm, top + 11.0 * mm);
-    cairo_show_text(cr, legendText_.c_str());
+    const Lettering& letters = *lettering.load(std::memory_order_acquire);
+    const double eyeSize = FittedSize(letters, eyeText_, kTextMm * mm, textRoom);
+    const double eyeWidth = TextWidth(letters, eyeText_, eyeSize);
+    TextPath(cr, letters, eyeText_, right ? x + 2.0 * mm : x - 2.0 * mm - eyeWidth, top + 5.5 * mm,
+             eyeSize);
+    TextPath(cr, letters, legendText_, 1.0 * mm, top + 11.0 * mm,
+             FittedSize(letters, legendText_, kTextMm * mm, width - 2.0 * mm));
+    cairo_fill(cr);
   }
+  if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) throw std::bad_alloc();
   cairo_surface_flush(surface.get());
 
   const unsigned char* mask = cairo_image_surface_get_data(surface.get());

@@ -16,8 +16,9 @@ namespace {
 
 class PictureFile final : public PrintFile {
  public:
-  PictureFile(const std::string& path, const PrintPlan& plan)
-      : writer_(OpenPictureWriter(path, plan.width, plan.height, Resolution{plan.dpi, plan.dpi})) {}
+  PictureFile(const std::string& path, const PrintPlan& plan, OutputStage* stage)
+      : writer_(OpenPictureWriter(path, plan.width, plan.height, Resolution{plan.dpi, plan.dpi},
+                                  stage)) {}
 
   void writeRows(int, const std::uint8_t* rows, std::size_t stride, int count) override {
     writer_->writeRows(rows, stride, count);
@@ -38,7 +39,9 @@ struct CairoSurface {
 // The raster is kept in a cairo image until the page is written: PDF pages are not streamed.
 class PdfFile final : public PrintFile {
  public:
-  PdfFile(const std::string& path, const PrintPlan& plan) : path_(path), plan_(plan) {
+  // The file first: a name that cannot be written stops the print before anything is rendered.
+  PdfFile(const std::string& path, const PrintPlan& plan, OutputStage* stage)
+      : file_(path, stage), plan_(plan) {
     image_.surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, plan.width, plan.height);
     if (cairo_surface_status(image_.surface) != CAIRO_STATUS_SUCCESS) {
       throw StudioError("Out of memory for the PDF page's picture");
@@ -60,8 +63,6 @@ class PdfFile final : public PrintFile {
 
   void finish() override {
     cairo_surface_mark_dirty(image_.surface);
-    ReplacingFile file(path_);
-    file_ = &file;
     const PrintLayout& layout = plan_.layout;
     CairoSurface pdf;
     pdf.surface = cairo_pdf_surface_create_for_stream(
@@ -80,8 +81,7 @@ class PdfFile final : public PrintFile {
     const cairo_status_t drawn = cairo_status(cr);
     cairo_destroy(cr);
     cairo_surface_finish(pdf.surface);
-    file_ = nullptr;
-    if (error_ != 0) file.fail(error_);
+    if (error_ != 0) file_.fail(error_);
     if (drawn != CAIRO_STATUS_SUCCESS ||
         cairo_surface_status(pdf.surface) != CAIRO_STATUS_SUCCESS) {
       throw StudioError(
@@ -89,7 +89,7 @@ class PdfFile final : public PrintFile {
           std::string(cairo_status_to_string(
               drawn != CAIRO_STATUS_SUCCESS ? drawn : cairo_surface_status(pdf.surface))));
     }
-    file.commit();
+    file_.commit();
   }
 
  private:
@@ -99,14 +99,13 @@ class PdfFile final : public PrintFile {
     auto* self = static_cast<PdfFile*>(closure);
     if (self->error_ != 0) return CAIRO_STATUS_WRITE_ERROR;
     const WritePart part{data, length};
-    self->error_ = self->file_->write(&part, 1);
+    self->error_ = self->file_.write(&part, 1);
     return self->error_ == 0 ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
   }
 
-  std::string path_;
+  ReplacingFile file_;
   const PrintPlan& plan_;
   CairoSurface image_;
-  ReplacingFile* file_ = nullptr;  // while the page is written
   int error_ = 0;
 };
 
@@ -142,10 +141,11 @@ void CheckPrintFile(const std::string& path, int width, int height) {
   }
 }
 
-std::unique_ptr<PrintFile> OpenPrintFile(const std::string& path, const PrintPlan& plan) {
+std::unique_ptr<PrintFile> OpenPrintFile(const std::string& path, const PrintPlan& plan,
+                                         OutputStage* stage) {
   CheckPrintFile(path, plan.width, plan.height);
-  if (ExtensionIs(ExtensionOf(path), "pdf")) return std::make_unique<PdfFile>(path, plan);
-  return std::make_unique<PictureFile>(path, plan);
+  if (ExtensionIs(ExtensionOf(path), "pdf")) return std::make_unique<PdfFile>(path, plan, stage);
+  return std::make_unique<PictureFile>(path, plan, stage);
 }
 
 }  // namespace lustrowidy

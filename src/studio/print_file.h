@@ -11,6 +11,8 @@
 
 namespace lustrowidy {
 
+class OutputStage;
+
 // A print file being written band by band; finish() completes it and moves it into place. One
 // destroyed unfinished leaves no file and any file of that name as it was.
 class PrintFile : public BandSink {
@@ -29,8 +31,10 @@ void CheckPrintFile(const std::string& path, int width, int height);
 
 // The print file for the plan's raster, by the extension of path (checked first): PDF through
 // cairo, every picture format through the imaging library's row writer of that format, with
-// the plan's resolution.
-std::unique_ptr<PrintFile> OpenPrintFile(const std::string& path, const PrintPlan& plan);
+// the plan's resolution. The file's temporary is open when it returns. With a stage, finish()
+// completes the file and the stage puts it in place with the job's other files.
+std::unique_ptr<PrintFile> OpenPrintFile(const std::string& path, const PrintPlan& plan,
+                                         OutputStage* stage = nullptr);
 
 // Whether a file name's extension names a picture format written row by row ("preview.png").
 bool IsPictureFileName(const std::string& path);

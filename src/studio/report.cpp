@@ -45,12 +45,12 @@ std::string PrintReport(const PrintPlan& plan) {
   return report.dump(2) + "\n";
 }
 
-void WritePrintReport(const PrintPlan& plan, const std::string& path) {
+void WritePrintReport(const PrintPlan& plan, const std::string& path, OutputStage* stage) {
   const std::string text = PrintReport(plan);
-  WriteFileSafely(path, [&text](int fd) {
-    const WritePart part{text.data(), text.size()};
-    return WriteParts(fd, &part, 1);
-  });
+  ReplacingFile file(path, stage);
+  const WritePart part{text.data(), text.size()};
+  if (const int failure = file.write(&part, 1)) file.fail(failure);
+  file.commit();
 }
 
 }  // namespace lustrowidy

@@ -1,0 +1,16 @@
+// The files of a print job told apart by what they are, not how they are spelt: no output may be
+// the picture it is made from, nor another output of the same job.
+#pragma once
+
+#include <string>
+
+namespace lustrowidy {
+
+struct PrintJob;
+
+// Throws StudioError when the print, the preview or the report (those named) is the picture's
+// file, or two of them are one file: the same existing file through any link, hard link or
+// spelling, or the same name in the same folder for files still to be made.
+void CheckDistinctFiles(const PrintJob& job);
+
+}  // namespace lustrowidy

@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# `lustrowidy-cli print` ended from outside: SIGINT, SIGTERM and SIGHUP while a print is being
+# written remove its temporary files, leave the existing file of the output's name as it was and
+# end with the signal's status (130, 143, 129); under a file-size limit (ulimit -f) every format
+# ends with status 1 and "File too large.", not by SIGXFSZ, and leaves no temporary either.
+# Usage: print_signals_test.sh LUSTROWIDY_CLI
+set -euo pipefail
+cli=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# A 24-bit BMP of 2000 x 1500 pixels of noise, which no format compresses under the limit below,
+# written with the shell alone (see out_of_memory_test.sh for the layout).
+le32() {
+  # shellcheck disable=SC2059  # the format is built here from numbers
+  printf "$(printf '\\x%02x\\x%02x\\x%02x\\x%02x' $(($1 & 255)) $(($1 >> 8 & 255)) \
+    $(($1 >> 16 & 255)) $(($1 >> 24 & 255)))"
+}
+width=2000 height=1500
+data=$((width * height * 3))
+{
+  printf 'BM'; le32 $((54 + data)); le32 0; le32 54
+  le32 40; le32 $width; le32 $height; printf '\x01\x00\x18\x00'; le32 0; le32 $data
+  le32 0; le32 0; le32 0; le32 0
+  head -c "$data" /dev/urandom
+} >"$work/in.bmp"
+mkdir "$work/out"
+printf 'the old print\n' >"$work/old"
+
+failed=0
+fail() { echo "  $*" >&2; failed=1; }
+# Nothing in the output folder but the given names.
+expect_only() {
+  local names
+  names=$(cd "$work/out" && ls -A | tr '\n' ' ')
+  [ "${names% }" = "$*" ] || fail "the folder holds: $names"
+}
+
+# A large print (A3 at 600 dpi, 7016 x 9921 pixels: seconds of work), stopped once its files are
+# open: the preview's and the report's temporaries exist from the start of the render on.
+for signal in INT TERM HUP; do
+  cp "$work/old" "$work/out/print.png"
+  set -m  # a job of its own: a background job of a script would ignore SIGINT
+  "$cli" print --paper A3 --dpi 600 --preview "$work/out/view.png" --report "$work/out/r.json" \
+    "$work/in.bmp" "$work/out/print.png" >/dev/null 2>"$work/err" &
+  pid=$!
+  set +m
+  for _ in $(seq 600); do
+    compgen -G "$work/out/print.png.tmp*" >/dev/null && break
+    sleep 0.05
+  done
+  sleep 0.3
+  kill -s "$signal" "$pid"
+  set +e
+  wait "$pid"
+  status=$?
+  set -e
+  expected=$((128 + $(kill -l "$signal")))
+  echo "SIG$signal: status $status"
+  [ "$status" = "$expected" ] || fail "SIG$signal: expected status $expected ($(cat "$work/err"))"
+  cmp -s "$work/old" "$work/out/print.png" || fail "SIG$signal: the old print.png changed"
+  expect_only print.png
+  rm -f "$work/out/"*
+done
+
+# Under a file-size limit of 64 KiB, each format fails cleanly, over an old file and as a new one.
+for format in png pdf jpg tif webp bmp; do
+  for old in yes no; do
+    [ "$old" = yes ] && cp "$work/old" "$work/out/print.$format"
+    set +e
+    (ulimit -f 64 && exec "$cli" print --dpi 150 "$work/in.bmp" "$work/out/print.$format") \
+      >/dev/null 2>"$work/err"
+    status=$?
+    set -e
+    message=$(cat "$work/err")
+    echo "$format (old file: $old): status $status ($message)"
+    [ "$status" = 1 ] || fail "$format: expected status 1"
+    case $message in
+      "lustrowidy-cli: Cannot create file \""*"/print.$format\". File too large.") ;;
+      *) fail "$format: expected \"Cannot create file ... File too large.\"" ;;
+    esac
+    if [ "$old" = yes ]; then
+      cmp -s "$work/old" "$work/out/print.$format" || fail "$format: the old file changed"
+      expect_only "print.$format"
+    else
+      expect_only
+    fi
+    rm -f "$work/out/"*
+  done
+done
+exit $failed

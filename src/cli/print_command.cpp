@@ -271,8 +271,11 @@ void PrintPrintUsage(std::ostream& stream) {
          << "  cone-a    " << defaults(StudioMirror::ConeApexUp) << "\n"
          << "  cone-v    " << defaults(StudioMirror::ConeApexDown) << "\n"
          << "\n"
-         << "Exit status: 0 done, 1 the setup cannot work or a file failed (no output is left),\n"
-         << "2 the arguments could not be understood.\n"
+         << "OUTPUT, --preview and --report are new files or replace regular files (never the\n"
+         << "PICTURE or one another, by any name or link); all are written, or none.\n"
+         << "Exit status: 0 done, 1 the setup cannot work or a file failed (no output is left\n"
+         << "and every file is as it was; so too after Ctrl-C), 2 the arguments could not be\n"
+         << "understood.\n"
          << "Example: " << kProgram
          << " print --mirror sphere --diameter 8cm photo.jpg print.pdf\n";
 }

@@ -90,7 +90,7 @@ class PrintOutputsTest : public testing::ScratchFolderTest {
   std::map<std::string, Bytes> Snapshot() const {
     std::map<std::string, Bytes> files;
     for (const auto& entry : fs::recursive_directory_iterator(directory_)) {
-      const std::string name = fs::relative(entry.path(), directory_).string();
+      const std::string name = entry.path().lexically_relative(directory_).string();
       if (entry.is_symlink()) {
         files[name] = {};
         const std::string to = fs::read_symlink(entry.path()).string();

@@ -79,11 +79,14 @@ void RemoveRegisteredTemporaries() noexcept {
 
 SignalCleanup::SignalCleanup() {
   for (int k = 0; k < 4; ++k) {
+    ::sigaction(kSignals[k], nullptr, &saved_[k]);
+    // A signal the program was started to ignore (nohup, a background job) stays ignored.
+    if (kSignals[k] != SIGXFSZ && saved_[k].sa_handler == SIG_IGN) continue;
     struct sigaction action {};
     action.sa_handler = kSignals[k] == SIGXFSZ ? SIG_IGN : &OnSignal;
     sigemptyset(&action.sa_mask);
     for (const int other : kSignals) sigaddset(&action.sa_mask, other);
-    ::sigaction(kSignals[k], &action, &saved_[k]);
+    ::sigaction(kSignals[k], &action, nullptr);
   }
 }
 

@@ -19,8 +19,9 @@ void RemoveRegisteredTemporaries() noexcept;
 // While one is alive: SIGINT, SIGTERM and SIGHUP remove the registered temporaries and then end
 // the program as the signal's default action does (the shell sees status 130, 143 and 129);
 // SIGXFSZ is ignored, so that a write past the file-size limit (ulimit -f) fails with EFBIG and
-// is reported as "File too large" instead of killing the program. The actions before it come
-// back when it is destroyed. For a program's main thread, one at a time.
+// is reported as "File too large" instead of killing the program. A signal ignored when it is
+// made (nohup's SIGHUP) stays ignored. The actions before it come back when it is destroyed.
+// For a program's main thread, one at a time.
 class SignalCleanup {
  public:
   SignalCleanup();

@@ -63,6 +63,24 @@ for signal in INT TERM HUP; do
   rm -f "$work/out/"*
 done
 
+# A hangup the tool was started to ignore (nohup) is ignored: the print goes on to its end.
+cp "$work/old" "$work/out/print.png"
+set -m
+nohup "$cli" print --dpi 150 "$work/in.bmp" "$work/out/print.png" >/dev/null 2>"$work/err" &
+pid=$!
+set +m
+sleep 0.3
+kill -s HUP "$pid"
+set +e
+wait "$pid"
+status=$?
+set -e
+echo "SIGHUP under nohup: status $status"
+[ "$status" = 0 ] || fail "SIGHUP under nohup: expected status 0"
+cmp -s "$work/old" "$work/out/print.png" && fail "SIGHUP under nohup: no print was written"
+expect_only print.png
+rm -f "$work/out/"*
+
 # Under a file-size limit of 64 KiB, each format fails cleanly, over an old file and as a new one.
 for format in png pdf jpg tif webp bmp; do
   for old in yes no; do

@@ -3,6 +3,7 @@
 // file's bytes must survive with no temporary file left beside it.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -128,6 +129,26 @@ TEST_F(SafeSaveTest, ASaveWithinTheLimitReplacesTheFile) {
   EXPECT_EQ(SaveInChild([&] { SavePictureToFile(small, PathOf("b2.bmp")); }), "saved");
   EXPECT_EQ(Read("b2.bmp"), EncodeBmp(small));
   EXPECT_EQ(Names(), std::vector<std::string>{"b2.bmp"});
+}
+
+// A save of the classic window also refuses what is no regular file (it would have replaced a
+// named pipe or, as root, a device node by a file), and writes a name of the folder's longest
+// length, its temporary's name cut to fit.
+TEST_F(SafeSaveTest, NoRegularFileIsReplacedAndLongestNamesAreSaved) {
+  ASSERT_EQ(::mkfifo(PathOf("pipe.bmp").c_str(), 0644), 0);
+  Bitmap small(3, 2);
+  try {
+    SavePictureToFile(small, PathOf("pipe.bmp"));
+    ADD_FAILURE() << "saved";
+  } catch (const ImageError& error) {
+    EXPECT_NE(std::string(error.what()).find("It is a named pipe, not a regular file"),
+              std::string::npos)
+        << error.what();
+  }
+  EXPECT_TRUE(fs::is_fifo(PathOf("pipe.bmp")));
+  const std::string longest = std::string(251, 'b') + ".png";
+  SavePictureToFile(small, PathOf(longest));
+  EXPECT_EQ(Names(), (std::vector<std::string>{longest, "pipe.bmp"}));
 }
 
 }  // namespace

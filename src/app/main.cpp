@@ -10,6 +10,7 @@
 
 #include "application_setup.h"
 #include "error_box.h"
+#include "imaging/temporary_files.h"
 #include "language.h"
 #include "main_window.h"
 #include "start_arguments.h"
@@ -52,6 +53,9 @@ int main(int argc, char* argv[]) {
     return 2;
   }
 
+  // An export ended by kill or a closed session leaves no temporary file, and one past the
+  // file-size limit fails in its box instead of ending the program.
+  const lustrowidy::SignalCleanup signalCleanup;
   std::unique_ptr<QApplication> application;
   try {
     application = std::make_unique<QApplication>(argc, argv);

@@ -361,10 +361,4 @@ void ReplacingFile::commit() {
   removeTemporary();
 }
 
-void WriteFileSafely(const std::string& path, const std::function<int(int fd)>& writeContent) {
-  ReplacingFile file(path);
-  if (const int failure = writeContent(file.fd()); failure != 0) file.fail(failure);
-  file.commit();
-}
-
 }  // namespace lustrowidy

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -131,11 +130,5 @@ class ReplacingFile {
   void wrote(std::uint64_t offset, std::uint64_t size);
   void startWriteback();
 };
-
-// Replaces the file at path with what writeContent writes to the descriptor it is given, through
-// a ReplacingFile. writeContent returns 0 when everything was written, or the error number of a
-// failed write; it may also throw, and the exception then propagates. On any failure the
-// temporary file is removed.
-void WriteFileSafely(const std::string& path, const std::function<int(int fd)>& writeContent);
 
 }  // namespace lustrowidy

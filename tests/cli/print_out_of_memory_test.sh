@@ -50,7 +50,7 @@ run() {  # MEGABYTES MARKS
   set -e
   message=$(cat "$work/err")
   echo "$1 MB, marks $2: status $status ${message:+($message)}"
-  left=$(cd "$work/out" && ls -A | tr '\n' ' ')
+  left=$(find "$work/out" -mindepth 1 -maxdepth 1 -printf '%f\n' | sort | tr '\n' ' ')
   if [ "$status" = 0 ]; then
     succeeded=1
     rm -f "$work/out/print.png" "$work/out/view.png" "$work/out/r.json"

@@ -32,7 +32,7 @@ fail() { echo "  $*" >&2; failed=1; }
 # Nothing in the output folder but the given names.
 expect_only() {
   local names
-  names=$(cd "$work/out" && ls -A | tr '\n' ' ')
+  names=$(find "$work/out" -mindepth 1 -maxdepth 1 -printf '%f\n' | sort | tr '\n' ' ')
   [ "${names% }" = "$*" ] || fail "the folder holds: $names"
 }
 

@@ -163,5 +163,27 @@ TEST_F(PrintCommandTest, PrintWithPreviewReportAndProgress) {
   }
 }
 
+// The review's commands: the photo named through a link to its folder, or by a link to it, as
+// the output; the command refuses with status 1 and the photo keeps its bytes.
+TEST_F(PrintCommandTest, ThePictureUnderAnotherNameIsNoOutput) {
+  std::filesystem::create_directory_symlink(directory_, PathOf("link"));
+  std::filesystem::create_symlink("picture.bmp", PathOf("named.bmp"));
+  const Bytes photo = Read("picture.bmp");
+  for (const auto& [picture, output] :
+       {std::pair{PathOf("link/picture.bmp"), PathOf("picture.bmp")},
+        std::pair{PathOf("named.bmp"), PathOf("picture.bmp")}}) {
+    SCOPED_TRACE(picture);
+    const PrintRun run = Print({"--dpi", "20", picture, output});
+    EXPECT_EQ(run.status, kExitCommandFailed);
+    EXPECT_EQ(run.err.rfind("lustrowidy-cli: An output file would replace the picture it is made "
+                            "from: the print \"" +
+                                output + "\" is the picture \"" + picture + "\"",
+                            0),
+              0u)
+        << run.err;
+    EXPECT_EQ(Read("picture.bmp"), photo);
+  }
+}
+
 }  // namespace
 }  // namespace lustrowidy

@@ -307,6 +307,9 @@ int RunPrintCommand(const std::vector<std::string>& arguments, std::ostream& out
     if (shown == 0) observer.progressStart(total);
     for (; shown < done; ++shown) observer.progressStep();
   };
+  job.warn = [&err](const std::string& warning) {
+    err << kProgram << ": warning: " << WithFullStop(warning) << '\n';
+  };
   try {
     const PrintPlan plan = MakePrint(job, control);
     observer.finish();

@@ -6,6 +6,7 @@
 
 #include <csetjmp>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>  // jpeglib.h needs FILE and size_t first
 // clang-format off
 #include <jpeglib.h>
@@ -21,6 +22,10 @@ struct JpegErrors {
   std::jmp_buf jump;
   char message[JMSG_LENGTH_MAX] = {};
   bool truncated = false;  // the data ended before the picture did
+  // Whether a file cut short goes on with its missing part filled by libjpeg (grey) instead of
+  // failing, and whether that happened.
+  bool keepCutShort = false;
+  bool cutShort = false;
   bool tooManyScans = false;
   int writeError = 0;  // the error number of a failed write to the output file
 
@@ -69,8 +74,15 @@ struct JpegCompressor {
 };
 
 // Stops a decoder at its scan after kMaxJpegScans: a progressive file may hold any number of
-// scans, each a pass over the whole picture, so a small hostile file could run for hours.
+// scans, each a pass over the whole picture, so a small hostile file could run for hours. A
+// large picture gets fewer: at most kMaxJpegScanPixels pixels in all its scans together (a scan
+// costs about 5 ns a pixel), but never fewer than kMinJpegScans, more than any usual progressive
+// file has (libjpeg's own progression has 10 scans).
 inline constexpr int kMaxJpegScans = 500;
+inline constexpr int kMinJpegScans = 64;
+inline constexpr std::int64_t kMaxJpegScanPixels = std::int64_t{1} << 31;
+// The scans allowed a picture of width x height pixels.
+int MaxJpegScans(std::int64_t width, std::int64_t height);
 void LimitScans(jpeg_decompress_struct& info, jpeg_progress_mgr& progress);
 
 }  // namespace lustrowidy::detail

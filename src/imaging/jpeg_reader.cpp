@@ -63,10 +63,18 @@ std::optional<Resolution> JfifResolution(const jpeg_decompress_struct& info) {
 }  // namespace
 
 Bitmap DecodeJpeg(std::span<const std::uint8_t> file, std::int64_t maxPixels) {
+  DecodeNotes notes;
+  return DecodeJpeg(file, {.maxPixels = maxPixels}, notes);
+}
+
+Bitmap DecodeJpeg(std::span<const std::uint8_t> file, const DecodeOptions& options,
+                  DecodeNotes& notes) {
+  const std::int64_t maxPixels = options.maxPixels;
   detail::CheckNotEmpty(kFormat, file);
   detail::JpegDecompressor jpeg;
   jpeg_decompress_struct& info = jpeg.info;
   JpegErrors& errors = jpeg.errors;
+  errors.keepCutShort = options.keepCutShort;
   if (!Guarded(errors, [&] { jpeg_create_decompress(&info); })) Fail(errors);
   info.mem->max_memory_to_use = kMaxWorkingMemory;
   detail::LimitScans(info, jpeg.progress);
@@ -143,6 +151,10 @@ Bitmap DecodeJpeg(std::span<const std::uint8_t> file, std::int64_t maxPixels) {
         raster.place(first + static_cast<int>(k), 0, 1, converted.data(), width);
       }
     }
+  }
+  if (errors.cutShort) {
+    notes.cutShort = true;
+    notes.missingPart = "grey";
   }
   return std::move(raster).finish(resolution);
 }

@@ -16,6 +16,9 @@ struct DecodeOptions {
   // part as the decoder fills it, and says so in DecodeNotes, where the reader can; otherwise it
   // fails.
   bool keepCutShort = false;
+  // The most pixels a progressive JPEG may decode in all its scans together (0: the reader's
+  // own bound): each scan is a pass over the whole picture, and a hostile file repeats them.
+  std::int64_t maxScanPixels = 0;
 };
 
 struct DecodeNotes {

@@ -33,9 +33,9 @@ void OutputNothing(j_common_ptr) {}
 void CountScans(j_common_ptr info) {
   if (!info->is_decompressor) return;
   const auto* decompress = reinterpret_cast<j_decompress_ptr>(info);
+  JpegErrors& errors = JpegErrors::Of(info);
   if (decompress->input_scan_number >
-      MaxJpegScans(decompress->image_width, decompress->image_height)) {
-    JpegErrors& errors = JpegErrors::Of(info);
+      MaxJpegScans(decompress->image_width, decompress->image_height, errors.maxScanPixels)) {
     errors.tooManyScans = true;
     errors.fail();
   }
@@ -54,10 +54,10 @@ void JpegErrors::fail() {
   std::longjmp(jump, 1);
 }
 
-int MaxJpegScans(std::int64_t width, std::int64_t height) {
+int MaxJpegScans(std::int64_t width, std::int64_t height, std::int64_t maxScanPixels) {
   const std::int64_t pixels = std::max<std::int64_t>(width * height, 1);
-  return static_cast<int>(std::clamp<std::int64_t>(kMaxJpegScanPixels / pixels, kMinJpegScans,
-                                                    kMaxJpegScans));
+  return static_cast<int>(
+      std::clamp<std::int64_t>(maxScanPixels / pixels, kMinJpegScans, kMaxJpegScans));
 }
 
 void LimitScans(jpeg_decompress_struct& info, jpeg_progress_mgr& progress) {

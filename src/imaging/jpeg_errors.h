@@ -17,6 +17,8 @@
 
 namespace lustrowidy::detail {
 
+inline constexpr std::int64_t kMaxJpegScanPixels = std::int64_t{1} << 30;
+
 struct JpegErrors {
   jpeg_error_mgr manager;  // first, so libjpeg's pointer to it is a pointer to the whole
   std::jmp_buf jump;
@@ -27,6 +29,7 @@ struct JpegErrors {
   bool keepCutShort = false;
   bool cutShort = false;
   bool tooManyScans = false;
+  std::int64_t maxScanPixels = kMaxJpegScanPixels;  // see LimitScans
   int writeError = 0;  // the error number of a failed write to the output file
 
   JpegErrors();
@@ -75,14 +78,15 @@ struct JpegCompressor {
 
 // Stops a decoder at its scan after kMaxJpegScans: a progressive file may hold any number of
 // scans, each a pass over the whole picture, so a small hostile file could run for hours. A
-// large picture gets fewer: at most kMaxJpegScanPixels pixels in all its scans together (a scan
-// costs about 5 ns a pixel), but never fewer than kMinJpegScans, more than any usual progressive
-// file has (libjpeg's own progression has 10 scans).
+// large picture gets fewer: at most maxScanPixels (kMaxJpegScanPixels unless a test asks for
+// less) pixels in all its scans together, a scan costing about 5 ns a pixel, so some 5 s; but
+// never fewer than kMinJpegScans, three times what usual progressive files have (libjpeg's own
+// progression has 10 scans).
 inline constexpr int kMaxJpegScans = 500;
-inline constexpr int kMinJpegScans = 64;
-inline constexpr std::int64_t kMaxJpegScanPixels = std::int64_t{1} << 31;
+inline constexpr int kMinJpegScans = 32;
 // The scans allowed a picture of width x height pixels.
-int MaxJpegScans(std::int64_t width, std::int64_t height);
+int MaxJpegScans(std::int64_t width, std::int64_t height,
+                 std::int64_t maxScanPixels = kMaxJpegScanPixels);
 void LimitScans(jpeg_decompress_struct& info, jpeg_progress_mgr& progress);
 
 }  // namespace lustrowidy::detail

@@ -75,6 +75,7 @@ Bitmap DecodeJpeg(std::span<const std::uint8_t> file, const DecodeOptions& optio
   jpeg_decompress_struct& info = jpeg.info;
   JpegErrors& errors = jpeg.errors;
   errors.keepCutShort = options.keepCutShort;
+  if (options.maxScanPixels > 0) errors.maxScanPixels = options.maxScanPixels;
   if (!Guarded(errors, [&] { jpeg_create_decompress(&info); })) Fail(errors);
   info.mem->max_memory_to_use = kMaxWorkingMemory;
   detail::LimitScans(info, jpeg.progress);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "imaging/jpeg_errors.h"
 #include "picture_checks.h"
 
 // clang-format off
@@ -16,6 +17,11 @@ namespace lustrowidy {
 namespace {
 
 using namespace testing;
+
+// DecodeJpeg with a pixel cap, as one function.
+Bitmap JpegDecode(std::span<const std::uint8_t> file, std::int64_t maxPixels) {
+  return DecodeJpeg(file, maxPixels);
+}
 
 // A 16 x 16 picture of four flat 8 x 8 blocks (red, green, blue, grey 127), which JPEG keeps to
 // within a step or two at quality 100; in CMYK, the inks that give those colours.
@@ -153,10 +159,78 @@ TEST(JpegReaderTest, BrokenAndHostileFilesFailWithTheirReason) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(DecodeError(DecodeJpeg, c.file), c.message);
+    EXPECT_EQ(DecodeError(JpegDecode, c.file), c.message);
   }
-  EXPECT_EQ(DecodeError(DecodeJpeg, WithRepeatedLastScan(progressive, 3)), "no error")
+  EXPECT_EQ(DecodeError(JpegDecode, WithRepeatedLastScan(progressive, 3)), "no error")
       << "a few repeated scans are only a warning";
+}
+
+// Each scan of a progressive file is a pass over the whole picture: the scans allowed shrink as
+// the picture grows, from kMaxJpegScans down to kMinJpegScans.
+TEST(JpegReaderTest, ProgressiveScansAreBoundedByTheirWork) {
+  EXPECT_EQ(detail::MaxJpegScans(64, 64), detail::kMaxJpegScans);
+  EXPECT_EQ(detail::MaxJpegScans(2048, 2048), 256);
+  EXPECT_EQ(detail::MaxJpegScans(8192, 8192), detail::kMinJpegScans);
+  EXPECT_EQ(detail::MaxJpegScans(65500, 65500), detail::kMinJpegScans);
+  EXPECT_EQ(detail::MaxJpegScans(0, 7), detail::kMaxJpegScans);
+
+  // The decoder counts against the bound of its picture's size: 64 x 64 pixels, with the work
+  // of 40 scans allowed (a hostile file of a large picture, at the scale of a test).
+  const Bytes progressive =
+      JpegFile({.width = 64, .height = 64, .samples = Pattern(64, 64, 3), .progressive = true});
+  const auto decode = [&](int repeated) {
+    DecodeNotes notes;
+    try {
+      DecodeJpeg(WithRepeatedLastScan(progressive, repeated), {.maxScanPixels = 64 * 64 * 40},
+                 notes);
+    } catch (const ImageError& error) {
+      return std::string(error.what());
+    }
+    return std::string("no error");
+  };
+  const Bytes sos = {0xFF, 0xDA};
+  int own = 0;
+  for (auto at = progressive.begin();
+       (at = std::search(at, progressive.end(), sos.begin(), sos.end())) != progressive.end(); ++at)
+    ++own;
+  ASSERT_LT(own, 40);
+  EXPECT_EQ(decode(40 - own), "no error");
+  EXPECT_EQ(decode(41 - own), "JPEG image is not valid: too many scans");
+}
+
+// A file whose data ends early: cut off, or with the end marker inside the picture's data.
+// libjpeg fills the missing part grey; a caller that keeps such pictures is told, the others
+// get the error of a file cut off (and, as ever, the picture of one ended by its marker).
+TEST(JpegReaderTest, AFileCutShortIsKeptGreyWithANoteWhereTheCallerAsks) {
+  const Bytes whole =
+      JpegFile({.width = 64, .height = 64, .samples = Pattern(64, 64, 3), .quality = 100});
+  const Bitmap full = DecodeJpeg(whole);
+  Bytes cut(whole.begin(), whole.begin() + whole.size() / 3);
+  Bytes ended = cut;
+  ended.insert(ended.end(), {0xFF, 0xD9});
+  for (const Bytes* each : {&cut, &ended}) {
+    const Bytes& file = *each;
+    SCOPED_TRACE(each == &cut ? "cut off" : "ended by its marker");
+    DecodeNotes notes;
+    const Bitmap kept = DecodeJpeg(file, {.keepCutShort = true}, notes);
+    EXPECT_TRUE(notes.cutShort);
+    EXPECT_STREQ(notes.missingPart, "grey");
+    ASSERT_EQ(kept.width(), 64);
+    ASSERT_EQ(kept.height(), 64);
+    EXPECT_EQ(kept.pixel(0, 0), full.pixel(0, 0)) << "the part the file holds is decoded";
+    EXPECT_EQ(kept.pixel(63, 63), Rgb(128, 128, 128)) << "the missing part is grey";
+
+    DecodeNotes unasked;
+    if (each == &cut) {
+      EXPECT_EQ(DecodeError(JpegDecode, file), "JPEG file is truncated");
+    } else {
+      EXPECT_EQ(DecodeJpeg(file, {}, unasked).pixel(63, 63), Rgb(128, 128, 128));
+      EXPECT_FALSE(unasked.cutShort);
+    }
+  }
+  DecodeNotes notes;
+  DecodeJpeg(whole, {.keepCutShort = true}, notes);
+  EXPECT_FALSE(notes.cutShort) << "a whole file is not cut short";
 }
 
 }  // namespace

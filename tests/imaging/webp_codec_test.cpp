@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "imaging/image_error.h"
@@ -40,6 +41,33 @@ TEST(WebpReaderTest, LosslessLossyAlphaAndAnimation) {
       DecodeWebp(WebpFile(
           {.width = 13, .height = 11, .rgba = pattern, .secondFrame = Samples(13 * 11 * 4, 255)})),
       13, 11, PatternColor);
+}
+
+// The first frame of an animation is decoded alone and laid on the canvas at its offset; the
+// canvas around it starts transparent, so white.
+TEST(WebpReaderTest, AnAnimationsFirstFrameLiesAtItsOffsetOnAWhiteCanvas) {
+  Bytes file = WebpFile({.width = 4,
+                         .height = 4,
+                         .rgba = Opaque(Pattern(4, 4, 3)),
+                         .secondFrame = Samples(4 * 4 * 4, 255)});
+  auto at = [&](const char* fourcc) {
+    const auto found = std::search(file.begin(), file.end(), fourcc, fourcc + 4);
+    EXPECT_NE(found, file.end()) << fourcc;
+    return static_cast<std::size_t>(found - file.begin()) + 8;  // the chunk's payload
+  };
+  auto put24 = [&](std::size_t offset, int value) {
+    for (int k = 0; k < 3; ++k) file[offset + k] = static_cast<std::uint8_t>(value >> (8 * k));
+  };
+  const std::size_t canvas = at("VP8X") + 4;
+  put24(canvas, 10 - 1);  // a canvas of 10 x 9 pixels
+  put24(canvas + 3, 9 - 1);
+  const std::size_t frame = at("ANMF");
+  put24(frame, 2 / 2);  // the first frame at (2, 4): offsets are stored halved
+  put24(frame + 3, 4 / 2);
+  ExpectPicture(DecodeWebp(file), 10, 9, [](int x, int y) {
+    const bool inside = x >= 2 && x < 6 && y >= 4 && y < 8;
+    return inside ? PatternColor(x - 2, y - 4) : clWhite;
+  });
 }
 
 TEST(WebpReaderTest, ExifAndProfile) {

@@ -108,7 +108,8 @@ std::string DescribeOtherContent(std::span<const std::uint8_t> head) {
   if (StartsWith(head, std::string_view("\0\0\2\0", 4))) return notRead("a cursor (CUR)");
   if (StartsWith(head, "%PDF-")) return "is a PDF document, not a picture";
   if (StartsWith(head, "8BPS")) return notRead("a Photoshop document");
-  if (StartsWith(head, std::string_view("\0\0\0\x0CjP  ", 8))) return notRead("a JPEG 2000 picture");
+  if (StartsWith(head, std::string_view("\0\0\0\x0CjP  ", 8)))
+    return notRead("a JPEG 2000 picture");
   if (StartsWith(head, "\xFF\x0A") || StartsWith(head, std::string_view("\0\0\0\x0CJXL ", 8)))
     return notRead("a JPEG XL picture");
   if (StartsWith(head, "ftyp", 4)) {

@@ -42,7 +42,8 @@ std::string Explained(const std::string& name, const PictureFormat& format,
   }
   if (message == kBitmapNotValidMessage) return is + " that is not valid";
   if (message == kOutOfMemoryMessage) return is + " that needs more memory than it may take";
-  if (message.rfind(invalid, 0) == 0) return is + " that is not valid: " + message.substr(invalid.size());
+  if (message.rfind(invalid, 0) == 0)
+    return is + " that is not valid: " + message.substr(invalid.size());
   if (message.rfind(unsupported, 0) == 0) {
     return is + " of a kind the program does not read: " + message.substr(unsupported.size());
   }

@@ -15,10 +15,10 @@ namespace lustrowidy {
 // other (BMP content too, as the slots always read it) goes to the reader of the name's
 // extension (bmp, png, jpg and jpeg, tif and tiff, webp), with that reader's message (a
 // zero-byte .bmp is an empty bitmap); any other extension fails with "Unknown picture file
-// extension (.%s)", as does a file of another extension that cannot be opened. On any failure target keeps its picture. A
-// file of a reader's extension that cannot be opened fails with "Cannot open file "%s". %s". A
-// picture of more than maxPixels pixels fails with "Out of memory" before its pixels are
-// allocated.
+// extension (.%s)", as does a file of another extension that cannot be opened. On any failure
+// target keeps its picture. A file of a reader's extension that cannot be opened fails with "Cannot
+// open file "%s". %s". A picture of more than maxPixels pixels fails with "Out of memory" before
+// its pixels are allocated.
 void LoadPictureFromFile(Bitmap& target, const std::string& path,
                          std::int64_t maxPixels = kMaxBitmapPixels);
 

@@ -54,8 +54,8 @@ PrintPlan MakePrint(const PrintJob& job, const RenderControl& control) {
   Bitmap loaded;
   if (!job.pictureBitmap) {
     LoadedPicture read = ReadPictureFile(
-        job.picture, job.maxPicturePixels > 0 ? job.maxPicturePixels
-                                              : PicturePixelLimit(DefaultPixelBudget()));
+        job.picture,
+        job.maxPicturePixels > 0 ? job.maxPicturePixels : PicturePixelLimit(DefaultPixelBudget()));
     for (const std::string& warning : read.warnings) {
       if (job.warn) job.warn(warning);
     }

@@ -29,7 +29,8 @@ constexpr long kMaxWorkingMemory = 1L << 30;
 constexpr int kBand = 16;
 
 [[noreturn]] void Fail(const JpegErrors& errors) {
-  if (errors.truncated) detail::FailTruncatedPicture(kFormat);
+  // A file cut short in its headers fails on what libjpeg finds in the end marker put after them.
+  if (errors.truncated || errors.cutShort) detail::FailTruncatedPicture(kFormat);
   if (errors.tooManyScans) detail::FailInvalidPicture(kFormat, "too many scans");
   const int code = errors.manager.msg_code;
   if (code == JERR_OUT_OF_MEMORY || code == JERR_NO_BACKING_STORE)

@@ -201,6 +201,7 @@ TEST_F(PictureFormatsTest, TheSlotsReadTheFormatTheContentIs) {
 // The print studio reads by content alone, and its messages name the file and say what it is.
 TEST_F(PictureFormatsTest, TheStudioNamesTheFileAndSaysWhatItIs) {
   const Bytes png = PngFile({.width = 8, .height = 8, .colorType = 2, .samples = Pattern(8, 8, 3)});
+  const Bytes jpeg = JpegFile({.width = 8, .height = 8, .samples = Pattern(8, 8, 3)});
   Bitmap bmpPicture(3, 2);
   SavePictureToFile(bmpPicture, PathOf("made.bmp"));
   // BMP headers of 2000 x 2000 pixels, over the 1000000 allowed, and of 20000 x 20000, over
@@ -235,6 +236,8 @@ TEST_F(PictureFormatsTest, TheStudioNamesTheFileAndSaysWhatItIs) {
       {"junk.jpg", junk, " is not a picture: its content is none of BMP, PNG, JPEG, TIFF and WebP"},
       {"cut.jpg", Bytes(png.begin(), png.begin() + png.size() / 2),
        " is a PNG picture cut short: the file ends before the picture does"},
+      {"headers.png", Bytes(jpeg.begin(), jpeg.begin() + 100),
+       " is a JPEG picture cut short: the file ends before the picture does"},
       {"wide.png", sized(0xD0, 0x07),
        " is a BMP picture of 2000 x 2000 pixels, more than the 1000000 pixels the memory of "
        "this machine allows"},

@@ -25,6 +25,7 @@
 #include <memory>
 #include <utility>
 
+#include "imaging/clamped_int.h"
 #include "imaging/picture_file.h"
 #include "main_window.h"
 #include "model/messages.h"
@@ -161,7 +162,7 @@ void StudioWindow::Render() {
     scale = std::min({scale, area.width() / across, area.height() / down});
   }
   const double printable = paper.longMm - 2.0 * setup.sheet.marginMm;
-  const int side = std::clamp(static_cast<int>(std::floor(scale * printable)), 1, 4000);
+  const int side = std::clamp(ClampedTo(std::floor(scale * printable)), 1, 4000);
   const QSize eye = eyePane_->imageRoom();
   live_.Render({setup, source_, QSize(side, side), eye});
 }

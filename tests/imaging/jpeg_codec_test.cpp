@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 
 #include "imaging/jpeg_errors.h"
 #include "picture_checks.h"
+#include "scratch_folder.h"
 
 // clang-format off
 #include <cstdio>
@@ -231,6 +233,43 @@ TEST(JpegReaderTest, AFileCutShortIsKeptGreyWithANoteWhereTheCallerAsks) {
   DecodeNotes notes;
   DecodeJpeg(whole, {.keepCutShort = true}, notes);
   EXPECT_FALSE(notes.cutShort) << "a whole file is not cut short";
+}
+
+using JpegWriterTest = ScratchFolderTest;
+
+// The JFIF density holds whole dots per inch or per centimetre: the resolution is written
+// exactly where either can hold it, and to the nearest dot per inch otherwise.
+TEST_F(JpegWriterTest, TheResolutionIsWrittenExactlyWhereAUnitCanHoldIt) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const struct {
+    Resolution resolution;
+    int unit, x, y;  // as the JFIF header holds them
+  } cases[] = {
+      {{300, 150}, 1, 300, 150},       {{299.72, 299.72}, 2, 118, 118},  // 118 dots a centimetre
+      {{118.11, 118.11}, 1, 118, 118},  // 46.5 dots a centimetre: whole in neither unit
+      {{299.72, 300}, 1, 300, 300},     // one unit for both: dots per inch, rounded
+      {{70000, 300}, 0, 1, 1},          // too fine for the field: no density at all
+      {{nan, 300}, 0, 1, 1},           {{-5, 300}, 0, 1, 1},
+  };
+  Bitmap picture(2, 2);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.resolution.xDpi) + " x " + std::to_string(c.resolution.yDpi));
+    auto writer = OpenJpegWriter(PathOf("r.jpg"), 2, 2, c.resolution);
+    writer->writeRows(picture.row(0), picture.stride(), 2);
+    writer->finish();
+    const Bytes file = Read("r.jpg");
+    ASSERT_GE(file.size(), 18u);
+    ASSERT_EQ(std::string(file.begin() + 6, file.begin() + 11), std::string("JFIF\0", 5));
+    EXPECT_EQ(file[13], c.unit);
+    EXPECT_EQ(file[14] << 8 | file[15], c.x);
+    EXPECT_EQ(file[16] << 8 | file[17], c.y);
+  }
+  auto writer = OpenJpegWriter(PathOf("r.jpg"), 2, 2, Resolution{299.72, 299.72});
+  writer->writeRows(picture.row(0), picture.stride(), 2);
+  writer->finish();
+  const Bitmap read = DecodeJpeg(Read("r.jpg"));
+  ASSERT_TRUE(read.resolution().has_value());
+  EXPECT_NEAR(read.resolution()->xDpi, 299.72, 1e-9);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "address_limit.h"
 #include "imaging/image_error.h"
 #include "imaging/picture_writer.h"
 #include "picture_checks.h"
@@ -68,6 +69,33 @@ TEST(WebpReaderTest, AnAnimationsFirstFrameLiesAtItsOffsetOnAWhiteCanvas) {
     const bool inside = x >= 2 && x < 6 && y >= 4 && y < 8;
     return inside ? PatternColor(x - 2, y - 4) : clWhite;
   });
+}
+
+// A few hundred bytes of animation on a canvas of 4096 x 4096 pixels: the picture takes 48 MB,
+// and the first frame alone a few bytes more; libwebp's animation decoder would take two whole
+// canvases of 4 bytes a pixel (128 MB) besides.
+TEST(WebpReaderTest, AnAnimationOnAHugeCanvasTakesLittleMoreThanThePicture) {
+  Bytes file = WebpFile({.width = 4,
+                         .height = 4,
+                         .rgba = Opaque(Pattern(4, 4, 3)),
+                         .secondFrame = Samples(4 * 4 * 4, 255)});
+  const char* vp8x = "VP8X";
+  const std::size_t canvas =
+      static_cast<std::size_t>(std::search(file.begin(), file.end(), vp8x, vp8x + 4) -
+                               file.begin()) +
+      12;
+  for (const std::size_t at : {canvas, canvas + 3}) {
+    file[at] = 0xFF;  // 4095 + 1 pixels
+    file[at + 1] = 0x0F;
+    file[at + 2] = 0;
+  }
+  ASSERT_LT(file.size(), 500u);
+  const Bitmap picture = DecodeWebp(file);
+  EXPECT_EQ(picture.width(), 4096);
+  EXPECT_EQ(picture.pixel(1, 1), PatternColor(1, 1));
+  EXPECT_EQ(picture.pixel(4095, 4095), clWhite);
+  if (!kAddressLimitsWork) GTEST_SKIP() << "address-space limits do not work under a sanitizer";
+  EXPECT_EQ(UnderAddressLimit(std::uint64_t{100} << 20, [&] { DecodeWebp(file); }), "done");
 }
 
 TEST(WebpReaderTest, ExifAndProfile) {

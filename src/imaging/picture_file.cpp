@@ -95,9 +95,12 @@ void LoadPictureFromFile(Bitmap& target, const std::string& path, std::int64_t m
     if (named == nullptr) FailUnknownExtension(extension);
     throw;
   }
-  // BMP content keeps the slots' own rule, byte for byte: it is read where the name says BMP.
+  // BMP content under a name of no reader keeps the slots' own rule, byte for byte: the
+  // extension is unknown.
   const PictureFormat* format = PictureFormatOfContent(head);
-  if (format == nullptr || format == &PictureFormats().front()) format = named;
+  if (format == nullptr || (format == &PictureFormats().front() && named == nullptr)) {
+    format = named;
+  }
   if (format == nullptr) FailUnknownExtension(extension);
   Bitmap loaded = format->read(path, maxPixels);
   target = std::move(loaded);

@@ -11,11 +11,12 @@
 namespace lustrowidy {
 
 // The window's slots. Files named .ico, .wmf or .emf leave an empty bitmap once the file opens.
-// A file whose content is PNG, JPEG, TIFF or WebP is read as that, whatever its name says. Any
-// other (BMP content too, as the slots always read it) goes to the reader of the name's
-// extension (bmp, png, jpg and jpeg, tif and tiff, webp), with that reader's message (a
-// zero-byte .bmp is an empty bitmap); any other extension fails with "Unknown picture file
-// extension (.%s)", as does a file of another extension that cannot be opened. On any failure
+// A file whose content is PNG, JPEG, TIFF or WebP is read as that, whatever its name says, and
+// so is BMP content named for any reader. Any other goes to the reader of the name's extension
+// (bmp, png, jpg and jpeg, tif and tiff, webp), with that reader's message (a zero-byte .bmp is
+// an empty bitmap); any other extension (BMP content too, as the slots always took it) fails
+// with "Unknown picture file extension (.%s)", as does a file of another extension that cannot
+// be opened. On any failure
 // target keeps its picture. A file of a reader's extension that cannot be opened fails with "Cannot
 // open file "%s". %s". A picture of more than maxPixels pixels fails with "Out of memory" before
 // its pixels are allocated.

@@ -151,8 +151,9 @@ TEST_F(PictureFormatsTest, FailedLoadsKeepTheSlotAndNameTheProblem) {
   }
 }
 
-// The slots read PNG, JPEG, TIFF and WebP content whatever the name says; BMP content and content
-// of no format keep the slots' rules: the extension's reader, or "Unknown picture file extension".
+// The slots read PNG, JPEG, TIFF and WebP content whatever the name says, BMP content under any
+// reader's name; BMP content of another name and content of no format keep the slots' rules:
+// "Unknown picture file extension", or the extension's reader.
 TEST_F(PictureFormatsTest, TheSlotsReadTheFormatTheContentIs) {
   const Bytes png = PngFile({.width = 3, .height = 2, .colorType = 2, .samples = Pattern(3, 2, 3)});
   const Bytes tiff = TiffFile({.width = 3, .height = 2, .samples = Pattern(3, 2, 3)});
@@ -175,7 +176,8 @@ TEST_F(PictureFormatsTest, TheSlotsReadTheFormatTheContentIs) {
       {"camera.webp", jpeg, "read"},
       {"icon.ico", png, "empty"},  // icons and metafiles stay as the slots always took them
       {"bitmap.gif", bmp, "Unknown picture file extension (.gif)"},
-      {"bitmap.png", bmp, "PNG image is not valid: invalid signature"},
+      {"bitmap.png", bmp, "read"},
+      {"bitmap.jpg", bmp, "read"},
       {"bitmap.bmp", bmp, "read"},
       {"notes.gif", Bytes(60, 'x'), "Unknown picture file extension (.gif)"},
   };

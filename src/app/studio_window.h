@@ -57,7 +57,8 @@ class StudioWindow final : public QMainWindow {
   int panesShown() const { return panesShown_; }
   bool rendering() const;
   bool exporting() const { return export_.running(); }
-  // The setup's message shown in the window (empty while the setup works).
+  // The setup's message shown in the window (empty while the setup works), or where the setup
+  // works, the warnings about the picture ("photo.jpg is cut short: ...").
   QString setupMessage() const;
 
   // The commands of the buttons, for keys and tests.
@@ -124,6 +125,7 @@ class StudioWindow final : public QMainWindow {
 
   QString restingCentre_;  // the centre height text of a resting ball of the last diameter
   QString picturePath_;
+  QString pictureWarnings_;  // about the picture opened, one a line
   std::shared_ptr<const StudioSource> source_;
   QString exportedPath_;
   int panesShown_ = 0;

@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -24,8 +25,11 @@
 #include <memory>
 #include <utility>
 
+#include "imaging/clamped_int.h"
 #include "imaging/picture_file.h"
 #include "main_window.h"
+#include "model/messages.h"
+#include "model/pixel_budget.h"
 #include "picture_area.h"
 #include "qt_bridge.h"
 #include "studio/print_plan.h"
@@ -107,16 +111,23 @@ QString StudioWindow::setupMessage() const {
 }
 
 void StudioWindow::ShowSetupMessage(const QString& message) {
-  message_->setText(InWindowTerms(message));
-  message_->setVisible(!message.isEmpty());
+  const QString shown = message.isEmpty() ? pictureWarnings_ : InWindowTerms(message);
+  message_->setText(shown);
+  message_->setVisible(!shown.isEmpty());
 }
 
 void StudioWindow::OpenPicture(const QString& path) {
   RunCommand([this, path] {
-    Bitmap picture;
-    LoadPictureFromFile(picture, Local(path));
+    LoadedPicture loaded = ReadPictureFile(Local(path), PicturePixelLimit(DefaultPixelBudget()));
+    Bitmap& picture = loaded.bitmap;
     if (picture.empty()) throw StudioError("The picture has no pixels");
     source_ = std::make_shared<const StudioSource>(std::move(picture));
+    QStringList warnings;
+    for (const std::string& warning : loaded.warnings) {
+      warnings.push_back(QString::fromLocal8Bit(WithFullStop(warning)));
+    }
+    pictureWarnings_ = warnings.join(QLatin1Char('\n'));
+    if (message_->isHidden() || !pictureWarnings_.isEmpty()) ShowSetupMessage({});
     picturePath_ = path;
     pictureName_->setText(QFileInfo(path).fileName());
     pictureName_->setToolTip(QDir::toNativeSeparators(path));
@@ -151,7 +162,7 @@ void StudioWindow::Render() {
     scale = std::min({scale, area.width() / across, area.height() / down});
   }
   const double printable = paper.longMm - 2.0 * setup.sheet.marginMm;
-  const int side = std::clamp(static_cast<int>(std::floor(scale * printable)), 1, 4000);
+  const int side = std::clamp(ClampedTo(std::floor(scale * printable)), 1, 4000);
   const QSize eye = eyePane_->imageRoom();
   live_.Render({setup, source_, QSize(side, side), eye});
 }

@@ -181,7 +181,9 @@ std::optional<Layout> ReadHeaders(std::span<const std::uint8_t> head, std::uint6
   if (layout.topDown && (layout.compression == kRle8 || layout.compression == kRle4)) {
     Fail(kBitmapNotValidMessage);
   }
-  if (layout.width * layout.height > maxPixels) Fail(kOutOfMemoryMessage);
+  if (layout.width * layout.height > maxPixels) {
+    throw PictureSizeError(layout.width, layout.height, maxPixels);
+  }
 
   std::uint64_t tablesEnd = headerEnd;
   if (layout.compression == kBitFields) {

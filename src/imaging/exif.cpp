@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "clamped_int.h"
 #include "little_endian.h"
 
 namespace lustrowidy {
@@ -63,10 +64,10 @@ std::optional<std::uint16_t> Short(const TiffBytes& tiff, std::uint64_t entry) {
 // A rational close to dpi: whole numbers exactly, others to a ten-thousandth of a dot.
 std::pair<std::uint32_t, std::uint32_t> RationalOf(double dpi) {
   constexpr double kLargest = 4294967295.0;
-  if (dpi == std::round(dpi) && dpi <= kLargest) return {static_cast<std::uint32_t>(dpi), 1};
+  if (dpi == std::round(dpi) && dpi <= kLargest) return {ClampedTo<std::uint32_t>(dpi), 1};
   const double scaled = std::round(dpi * 10000.0);
-  if (scaled <= kLargest) return {static_cast<std::uint32_t>(scaled), 10000};
-  return {static_cast<std::uint32_t>(std::min(std::round(dpi), kLargest)), 1};
+  if (scaled <= kLargest) return {ClampedTo<std::uint32_t>(scaled), 10000};
+  return {ClampedTo<std::uint32_t>(std::round(dpi)), 1};
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "bitmap.h"
+#include "decode_options.h"
 #include "picture_writer.h"
 
 namespace lustrowidy {
@@ -19,8 +20,13 @@ class OutputStage;
 // orientation applied, the resolution read from JFIF (or EXIF). Throws ImageError: "Out of
 // memory" over maxPixels pixels, before anything is allocated, or when decoding would need more
 // than a gigabyte of libjpeg's working memory; "JPEG file is truncated"; "JPEG image is not
-// valid: <reason>".
+// valid: <reason>"; "JPEG image is not valid: too many scans" past MaxJpegScans.
 Bitmap DecodeJpeg(std::span<const std::uint8_t> file, std::int64_t maxPixels = kMaxBitmapPixels);
+
+// As DecodeJpeg, where options.keepCutShort keeps a file whose data ends early (cut off, or an
+// end marker inside the picture's data) as libjpeg fills its missing part: grey.
+Bitmap DecodeJpeg(std::span<const std::uint8_t> file, const DecodeOptions& options,
+                  DecodeNotes& notes);
 
 // The largest side a JPEG file can have (libjpeg's limit).
 inline constexpr int kMaxJpegSide = 65500;

@@ -2,6 +2,8 @@
 // one that says the data has ended, and nothing is ever printed.
 #include "jpeg_errors.h"
 
+#include <algorithm>
+
 namespace lustrowidy::detail {
 namespace {
 
@@ -12,10 +14,15 @@ void ExitWithError(j_common_ptr info) {
 }
 
 void EmitMessage(j_common_ptr info, int level) {
-  // Level -1 is a warning about corrupt data; the picture is still decoded, except when the
-  // data has ended: libjpeg would fill the rest with grey.
-  if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) {
-    JpegErrors& errors = JpegErrors::Of(info);
+  // Level -1 is a warning about corrupt data; the picture is still decoded. Where the data has
+  // ended (the file, or the data before the end marker), libjpeg fills the rest with grey: that
+  // is noted where the caller keeps such a picture, and fails otherwise when the file has ended.
+  if (level >= 0) return;
+  const int code = info->err->msg_code;
+  JpegErrors& errors = JpegErrors::Of(info);
+  if (errors.keepCutShort && (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER)) {
+    errors.cutShort = true;
+  } else if (code == JWRN_JPEG_EOF) {
     errors.truncated = true;
     errors.fail();
   }
@@ -25,8 +32,10 @@ void OutputNothing(j_common_ptr) {}
 
 void CountScans(j_common_ptr info) {
   if (!info->is_decompressor) return;
-  if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > kMaxJpegScans) {
-    JpegErrors& errors = JpegErrors::Of(info);
+  const auto* decompress = reinterpret_cast<j_decompress_ptr>(info);
+  JpegErrors& errors = JpegErrors::Of(info);
+  if (decompress->input_scan_number >
+      MaxJpegScans(decompress->image_width, decompress->image_height, errors.maxScanPixels)) {
     errors.tooManyScans = true;
     errors.fail();
   }
@@ -43,6 +52,12 @@ JpegErrors::JpegErrors() {
 
 void JpegErrors::fail() {
   std::longjmp(jump, 1);
+}
+
+int MaxJpegScans(std::int64_t width, std::int64_t height, std::int64_t maxScanPixels) {
+  const std::int64_t pixels = std::max<std::int64_t>(width * height, 1);
+  return static_cast<int>(
+      std::clamp<std::int64_t>(maxScanPixels / pixels, kMinJpegScans, kMaxJpegScans));
 }
 
 void LimitScans(jpeg_decompress_struct& info, jpeg_progress_mgr& progress) {

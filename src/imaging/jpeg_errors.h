@@ -6,6 +6,7 @@
 
 #include <csetjmp>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>  // jpeglib.h needs FILE and size_t first
 // clang-format off
 #include <jpeglib.h>
@@ -16,12 +17,19 @@
 
 namespace lustrowidy::detail {
 
+inline constexpr std::int64_t kMaxJpegScanPixels = std::int64_t{1} << 30;
+
 struct JpegErrors {
   jpeg_error_mgr manager;  // first, so libjpeg's pointer to it is a pointer to the whole
   std::jmp_buf jump;
   char message[JMSG_LENGTH_MAX] = {};
   bool truncated = false;  // the data ended before the picture did
+  // Whether a file cut short goes on with its missing part filled by libjpeg (grey) instead of
+  // failing, and whether that happened.
+  bool keepCutShort = false;
+  bool cutShort = false;
   bool tooManyScans = false;
+  std::int64_t maxScanPixels = kMaxJpegScanPixels;  // see LimitScans
   int writeError = 0;  // the error number of a failed write to the output file
 
   JpegErrors();
@@ -69,8 +77,16 @@ struct JpegCompressor {
 };
 
 // Stops a decoder at its scan after kMaxJpegScans: a progressive file may hold any number of
-// scans, each a pass over the whole picture, so a small hostile file could run for hours.
+// scans, each a pass over the whole picture, so a small hostile file could run for hours. A
+// large picture gets fewer: at most maxScanPixels (kMaxJpegScanPixels unless a test asks for
+// less) pixels in all its scans together, a scan costing about 5 ns a pixel, so some 5 s; but
+// never fewer than kMinJpegScans, three times what usual progressive files have (libjpeg's own
+// progression has 10 scans).
 inline constexpr int kMaxJpegScans = 500;
+inline constexpr int kMinJpegScans = 32;
+// The scans allowed a picture of width x height pixels.
+int MaxJpegScans(std::int64_t width, std::int64_t height,
+                 std::int64_t maxScanPixels = kMaxJpegScanPixels);
 void LimitScans(jpeg_decompress_struct& info, jpeg_progress_mgr& progress);
 
 }  // namespace lustrowidy::detail

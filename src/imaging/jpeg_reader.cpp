@@ -29,7 +29,8 @@ constexpr long kMaxWorkingMemory = 1L << 30;
 constexpr int kBand = 16;
 
 [[noreturn]] void Fail(const JpegErrors& errors) {
-  if (errors.truncated) detail::FailTruncatedPicture(kFormat);
+  // A file cut short in its headers fails on what libjpeg finds in the end marker put after them.
+  if (errors.truncated || errors.cutShort) detail::FailTruncatedPicture(kFormat);
   if (errors.tooManyScans) detail::FailInvalidPicture(kFormat, "too many scans");
   const int code = errors.manager.msg_code;
   if (code == JERR_OUT_OF_MEMORY || code == JERR_NO_BACKING_STORE)
@@ -63,10 +64,19 @@ std::optional<Resolution> JfifResolution(const jpeg_decompress_struct& info) {
 }  // namespace
 
 Bitmap DecodeJpeg(std::span<const std::uint8_t> file, std::int64_t maxPixels) {
+  DecodeNotes notes;
+  return DecodeJpeg(file, {.maxPixels = maxPixels}, notes);
+}
+
+Bitmap DecodeJpeg(std::span<const std::uint8_t> file, const DecodeOptions& options,
+                  DecodeNotes& notes) {
+  const std::int64_t maxPixels = options.maxPixels;
   detail::CheckNotEmpty(kFormat, file);
   detail::JpegDecompressor jpeg;
   jpeg_decompress_struct& info = jpeg.info;
   JpegErrors& errors = jpeg.errors;
+  errors.keepCutShort = options.keepCutShort;
+  if (options.maxScanPixels > 0) errors.maxScanPixels = options.maxScanPixels;
   if (!Guarded(errors, [&] { jpeg_create_decompress(&info); })) Fail(errors);
   info.mem->max_memory_to_use = kMaxWorkingMemory;
   detail::LimitScans(info, jpeg.progress);
@@ -143,6 +153,10 @@ Bitmap DecodeJpeg(std::span<const std::uint8_t> file, std::int64_t maxPixels) {
         raster.place(first + static_cast<int>(k), 0, 1, converted.data(), width);
       }
     }
+  }
+  if (errors.cutShort) {
+    notes.cutShort = true;
+    notes.missingPart = "grey";
   }
   return std::move(raster).finish(resolution);
 }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "clamped_int.h"
 #include "file_access.h"
 #include "image_error.h"
 #include "jpeg_codec.h"
@@ -52,15 +53,29 @@ struct FileDestination {
   }
 };
 
-// libjpeg's density fields are 16-bit whole dots per inch.
+// Whether the value is a whole number, to a billionth of itself (a resolution that went
+// through a division keeps such dust).
+bool IsWhole(double value) {
+  return std::abs(value - std::round(value)) <= 1e-9 * std::abs(value);
+}
+
+// libjpeg's density fields are 16-bit whole dots per inch or per centimetre, one unit for both:
+// per inch where the resolution is whole there, else per centimetre where it is whole there
+// (118 dots a centimetre are 299.72 dots an inch), else the nearest whole dots per inch.
 void SetDensity(jpeg_compress_struct& info, const std::optional<Resolution>& resolution) {
   info.write_JFIF_header = TRUE;
   if (!resolution) return;  // libjpeg's default: no unit, square pixels
-  const double x = std::round(resolution->xDpi), y = std::round(resolution->yDpi);
-  if (x < 1 || y < 1 || x > 65535 || y > 65535) return;
-  info.density_unit = 1;
-  info.X_density = static_cast<UINT16>(x);
-  info.Y_density = static_cast<UINT16>(y);
+  constexpr double kCentimetresPerInch = kMillimetresPerInch / 10.0;
+  const double xCm = resolution->xDpi / kCentimetresPerInch;
+  const double yCm = resolution->yDpi / kCentimetresPerInch;
+  const bool perCm =
+      !(IsWhole(resolution->xDpi) && IsWhole(resolution->yDpi)) && IsWhole(xCm) && IsWhole(yCm);
+  const double x = std::round(perCm ? xCm : resolution->xDpi);
+  const double y = std::round(perCm ? yCm : resolution->yDpi);
+  if (!(x >= 1 && y >= 1 && x <= 65535 && y <= 65535)) return;  // NaN too
+  info.density_unit = perCm ? 2 : 1;
+  info.X_density = ClampedTo<UINT16>(x);
+  info.Y_density = ClampedTo<UINT16>(y);
 }
 
 class JpegWriter final : public detail::RowWriter {

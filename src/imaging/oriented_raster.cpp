@@ -1,6 +1,7 @@
 // Placing stored pixels where the EXIF orientation shows them.
 #include "oriented_raster.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "bitmap_access.h"
@@ -13,7 +14,7 @@ void CheckPictureSize(std::int64_t width, std::int64_t height, std::int64_t maxP
   // Both factors are checked first, so the product cannot overflow.
   if (width < 0 || height < 0 || width > kMaxBitmapPixels || height > kMaxBitmapPixels ||
       width * height > maxPixels || width * height > kMaxBitmapPixels) {
-    throw ImageError(kOutOfMemoryMessage);
+    throw PictureSizeError(width, height, std::min(maxPixels, kMaxBitmapPixels));
   }
 }
 

@@ -22,13 +22,50 @@ Bitmap ReadWhole(const std::string& path, std::int64_t maxPixels) {
   return Decode(ReadWholeFile(path), maxPixels);
 }
 
+// The readers that cannot keep a picture cut short fail on one whatever the options.
+template <Bitmap (*Decode)(std::span<const std::uint8_t>, std::int64_t)>
+Bitmap DecodeWithLimit(std::span<const std::uint8_t> file, const DecodeOptions& options,
+                       DecodeNotes&) {
+  return Decode(file, options.maxPixels);
+}
+
 const std::vector<PictureFormat>& Formats() {
   static const std::vector<PictureFormat> formats = {
-      {"BMP", "Windows Bitmap", {"bmp"}, DecodeBmpUnder, ReadBmpFile, OpenBmpWriter},
-      {"PNG", "PNG image", {"png"}, DecodePng, ReadWhole<DecodePng>, OpenPngWriter},
-      {"JPEG", "JPEG image", {"jpg", "jpeg"}, DecodeJpeg, ReadWhole<DecodeJpeg>, OpenJpegWriter},
-      {"TIFF", "TIFF image", {"tif", "tiff"}, DecodeTiff, ReadWhole<DecodeTiff>, OpenTiffWriter},
-      {"WebP", "WebP image", {"webp"}, DecodeWebp, ReadWhole<DecodeWebp>, OpenWebpWriter},
+      {"BMP",
+       "Windows Bitmap",
+       {"bmp"},
+       DecodeBmpUnder,
+       DecodeWithLimit<DecodeBmpUnder>,
+       ReadBmpFile,
+       OpenBmpWriter},
+      {"PNG",
+       "PNG image",
+       {"png"},
+       DecodePng,
+       DecodeWithLimit<DecodePng>,
+       ReadWhole<DecodePng>,
+       OpenPngWriter},
+      {"JPEG",
+       "JPEG image",
+       {"jpg", "jpeg"},
+       DecodeJpeg,
+       DecodeJpeg,
+       ReadWhole<DecodeJpeg>,
+       OpenJpegWriter},
+      {"TIFF",
+       "TIFF image",
+       {"tif", "tiff"},
+       DecodeTiff,
+       DecodeWithLimit<DecodeTiff>,
+       ReadWhole<DecodeTiff>,
+       OpenTiffWriter},
+      {"WebP",
+       "WebP image",
+       {"webp"},
+       DecodeWebp,
+       DecodeWithLimit<DecodeWebp>,
+       ReadWhole<DecodeWebp>,
+       OpenWebpWriter},
   };
   return formats;
 }

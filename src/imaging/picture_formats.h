@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bitmap.h"
+#include "decode_options.h"
 #include "picture_writer.h"
 
 namespace lustrowidy {
@@ -23,6 +24,9 @@ struct PictureFormat {
       extensions;  // lower case, without the full stop; the first is the usual one
   // Decodes a whole file of the format; every failure is an ImageError.
   Bitmap (*decode)(std::span<const std::uint8_t> file, std::int64_t maxPixels);
+  // The same with the options and notes of DecodeOptions.
+  Bitmap (*decodeNoting)(std::span<const std::uint8_t> file, const DecodeOptions& options,
+                         DecodeNotes& notes);
   // Reads the file at path with decode's results and errors, and those of opening the file.
   Bitmap (*read)(const std::string& path, std::int64_t maxPixels);
   // Starts a file of the format (width, height > 0).

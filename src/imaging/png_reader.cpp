@@ -2,6 +2,8 @@
 // into the picture, every failure named by libspng's own reason.
 #include <spng.h>
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "exif.h"
@@ -41,6 +43,58 @@ using Context = std::unique_ptr<spng_ctx, ContextDeleter>;
 
 void Check(int error) {
   if (error != 0) Fail(error);
+}
+
+// Where the rows of each interlacing pass lie.
+constexpr int kPassFirstRow[7] = {0, 0, 4, 0, 2, 0, 1};
+constexpr int kPassRowStep[7] = {8, 8, 8, 4, 4, 2, 2};
+
+// Deflate gives at most 1032 bytes for each byte it reads (a 258-byte match in two bits); a
+// stream's own framing adds a few bytes, for which the slack is generous.
+constexpr std::uint64_t kMaxInflateRatio = 1032;
+constexpr std::uint64_t kInflateSlack = 1024;
+
+// The bytes of the picture's data in its IDAT chunks, walked from the chunk headers (no CRC is
+// checked here: libspng does that as it reads them).
+std::uint64_t IdatBytes(std::span<const std::uint8_t> file) {
+  std::uint64_t total = 0;
+  for (std::uint64_t at = 8; file.size() >= 12 && at <= file.size() - 12;) {
+    const std::uint8_t* chunk = file.data() + at;
+    const std::uint64_t length = std::uint64_t{chunk[0]} << 24 | std::uint64_t{chunk[1]} << 16 |
+                                 std::uint64_t{chunk[2]} << 8 | chunk[3];
+    const std::uint64_t available = file.size() - at - 8;
+    if (std::memcmp(chunk + 4, "IDAT", 4) == 0) total += std::min(length, available);
+    if (std::memcmp(chunk + 4, "IEND", 4) == 0 || length > available) break;
+    at += 12 + length;
+  }
+  return total;
+}
+
+// The bytes the picture's filtered rows take once inflated, every pass of an interlaced one.
+std::uint64_t FilteredBytes(const spng_ihdr& header) {
+  const int channels = header.color_type == SPNG_COLOR_TYPE_TRUECOLOR         ? 3
+                       : header.color_type == SPNG_COLOR_TYPE_GRAYSCALE_ALPHA ? 2
+                       : header.color_type == SPNG_COLOR_TYPE_TRUECOLOR_ALPHA ? 4
+                                                                              : 1;
+  const std::uint64_t bits = std::uint64_t(channels) * header.bit_depth;
+  const auto rows = [&](std::uint64_t width, std::uint64_t height) {
+    return width == 0 ? 0 : height * (1 + (width * bits + 7) / 8);
+  };
+  if (header.interlace_method == 0) return rows(header.width, header.height);
+  std::uint64_t total = 0;
+  for (int pass = 0; pass < 7; ++pass) {
+    const std::uint64_t width =
+        header.width > std::uint32_t(kPassFirstColumn[pass])
+            ? (header.width - kPassFirstColumn[pass] + kPassColumnStep[pass] - 1) /
+                  kPassColumnStep[pass]
+            : 0;
+    const std::uint64_t height =
+        header.height > std::uint32_t(kPassFirstRow[pass])
+            ? (header.height - kPassFirstRow[pass] + kPassRowStep[pass] - 1) / kPassRowStep[pass]
+            : 0;
+    total += rows(width, height);
+  }
+  return total;
 }
 
 // How the rows are asked of libspng, and what they then hold.
@@ -100,6 +154,12 @@ Bitmap DecodePng(std::span<const std::uint8_t> file, std::int64_t maxPixels) {
   spng_ihdr header{};
   Check(spng_get_ihdr(ctx, &header));
   detail::CheckPictureSize(header.width, header.height, maxPixels);
+  // A file whose data could not inflate to its picture's rows even at deflate's best is cut
+  // short: refused here, before a picture is allocated that a tiny file would make the reader
+  // fill (an interlaced picture's first pass touches every page of it).
+  if (IdatBytes(file) * kMaxInflateRatio + kInflateSlack < FilteredBytes(header)) {
+    detail::FailTruncatedPicture(kFormat);
+  }
 
   // The chunks before the pixels, within the limits above; a damaged ancillary chunk is dropped
   // by libspng, so each one below is there or not.

@@ -1,8 +1,9 @@
 // The WebP reader over libwebp: the picture's features first, the metadata chunks through the
-// demuxer, then one decode (or, for an animation, the animation decoder's first frame).
+// demuxer, then one decode (or, for an animation, of its first frame alone).
 #include <webp/decode.h>
 #include <webp/demux.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "exif.h"
@@ -35,9 +36,6 @@ constexpr const char* kFormat = "WebP";
 struct DemuxDeleter {
   void operator()(WebPDemuxer* demuxer) const { WebPDemuxDelete(demuxer); }
 };
-struct AnimationDeleter {
-  void operator()(WebPAnimDecoder* decoder) const { WebPAnimDecoderDelete(decoder); }
-};
 
 // The chunk's bytes, or nothing when the file has none (or cannot be taken apart).
 std::span<const std::uint8_t> Chunk(WebPDemuxer* demuxer, const char* fourcc) {
@@ -61,28 +59,53 @@ void PlaceRows(const std::uint8_t* pixels, int bytesPerPixel, detail::RowConvert
   }
 }
 
-// The animation decoder gives the whole canvas of the frame, red-green-blue-alpha.
-void DecodeFirstFrame(std::span<const std::uint8_t> file, std::span<const std::uint8_t> profile,
+// The first frame of an animation, decoded alone: the canvas starts transparent, so white once
+// laid over white, with the frame at its offset, as an animation shows it first. (libwebp's
+// animation decoder would hold two whole canvases of 4 bytes a pixel besides the picture.)
+void DecodeFirstFrame(WebPDemuxer* demuxer, std::span<const std::uint8_t> profile,
                       detail::OrientedRaster& raster) {
-  const WebPData data{file.data(), file.size()};
-  WebPAnimDecoderOptions options;
-  if (!WebPAnimDecoderOptionsInit(&options)) throw ImageError(kOutOfMemoryMessage);
-  options.color_mode = MODE_RGBA;
-  options.use_threads = 0;
-  const std::unique_ptr<WebPAnimDecoder, AnimationDeleter> decoder(
-      WebPAnimDecoderNew(&data, &options));
-  if (decoder == nullptr) detail::FailInvalidPicture(kFormat, "unreadable animation");
-  WebPAnimInfo info{};
-  std::uint8_t* canvas = nullptr;
-  int timestamp = 0;
-  if (!WebPAnimDecoderGetInfo(decoder.get(), &info) ||
-      info.canvas_width != static_cast<std::uint32_t>(raster.storedWidth()) ||
-      info.canvas_height != static_cast<std::uint32_t>(raster.storedHeight()) ||
-      !WebPAnimDecoderGetNext(decoder.get(), &canvas, &timestamp)) {
-    detail::FailInvalidPicture(kFormat, "unreadable first frame");
+  WebPIterator frame{};
+  if (demuxer == nullptr || !WebPDemuxGetFrame(demuxer, 1, &frame)) {
+    WebPDemuxReleaseIterator(&frame);
+    detail::FailInvalidPicture(kFormat, "unreadable animation");
   }
+  struct Release {
+    WebPIterator* frame;
+    ~Release() { WebPDemuxReleaseIterator(frame); }
+  } release{&frame};
+  const int width = raster.storedWidth();
+  const int height = raster.storedHeight();
+  if (frame.width <= 0 || frame.height <= 0 || frame.x_offset < 0 || frame.y_offset < 0 ||
+      frame.width > width - frame.x_offset || frame.height > height - frame.y_offset) {
+    detail::FailInvalidPicture(kFormat, "first frame outside the canvas");
+  }
+  WebPDecoderConfig config;
+  if (!WebPInitDecoderConfig(&config)) throw ImageError(kOutOfMemoryMessage);
+  config.options.use_threads = 1;
+  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(frame.width) * 4 * frame.height);
+  WebPDecBuffer& output = config.output;
+  output.is_external_memory = 1;
+  output.colorspace = MODE_RGBA;
+  output.u.RGBA.rgba = rgba.data();
+  output.u.RGBA.stride = frame.width * 4;
+  output.u.RGBA.size = rgba.size();
+  if (const VP8StatusCode status = WebPDecode(frame.fragment.bytes, frame.fragment.size, &config);
+      status != VP8_STATUS_OK)
+    Fail(status);
+
   detail::RowConverter converter({ColorModel::Rgb, 8, AlphaKind::Straight}, profile);
-  PlaceRows(canvas, 4, converter, raster);
+  std::vector<std::uint8_t> bgr(3 * static_cast<std::size_t>(width), 0xFF);
+  const std::size_t rowBytes = static_cast<std::size_t>(frame.width) * 4;
+  for (int y = 0; y < height; ++y) {
+    const int frameRow = y - frame.y_offset;
+    if (frameRow >= 0 && frameRow < frame.height) {
+      converter.convert(rgba.data() + frameRow * rowBytes, bgr.data() + 3 * frame.x_offset,
+                        frame.width);
+    } else if (frameRow == frame.height) {  // below the frame: white again
+      std::fill(bgr.begin(), bgr.end(), 0xFF);
+    }
+    raster.place(y, 0, 1, bgr.data(), width);
+  }
 }
 
 }  // namespace
@@ -101,7 +124,7 @@ Bitmap DecodeWebp(std::span<const std::uint8_t> file, std::int64_t maxPixels) {
   const std::span<const std::uint8_t> profile = Chunk(demuxer.get(), "ICCP");
   detail::OrientedRaster raster(features.width, features.height, exif.orientation, maxPixels);
   if (features.has_animation) {
-    DecodeFirstFrame(file, profile, raster);
+    DecodeFirstFrame(demuxer.get(), profile, raster);
     return std::move(raster).finish(exif.resolution);
   }
 

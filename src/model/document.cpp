@@ -42,8 +42,7 @@ void CommitLoadedSlot(ImageSlot& slot, Bitmap& loaded) noexcept {
 }  // namespace
 
 std::int64_t Document::LoadLimit() const {
-  // A loaded picture gives its size to all four slots.
-  return pixelBudget_ / 4;
+  return PicturePixelLimit(pixelBudget_);
 }
 
 Document::Document() : Document(DefaultPixelBudget()) {}

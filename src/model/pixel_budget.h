@@ -16,4 +16,11 @@ inline constexpr std::int64_t kSlotBytesPerPixel = 4;
 // swapping.)
 std::int64_t DefaultPixelBudget();
 
+// The most pixels one loaded picture may have within a budget: a quarter, since a picture the
+// window opens gives its size to all four slots. The print studio holds its picture with halved
+// copies and the print's bands beside it, and takes the same share.
+inline std::int64_t PicturePixelLimit(std::int64_t pixelBudget) {
+  return pixelBudget / 4;
+}
+
 }  // namespace lustrowidy

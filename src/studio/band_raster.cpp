@@ -6,6 +6,7 @@
 #include <limits>
 #include <numbers>
 
+#include "imaging/clamped_int.h"
 #include "transform/worker_threads.h"
 
 namespace lustrowidy {
@@ -54,8 +55,8 @@ void ScanTriangle(const double (&p)[3][2], int rowMin, int rowMax, Visit visit) 
     if (to[1] == from[1]) return from[0];
     return from[0] + (to[0] - from[0]) * ((y - from[1]) / (to[1] - from[1]));
   };
-  const int first = std::max(rowMin, static_cast<int>(std::ceil(top[1] - 0.5)));
-  const int last = std::min(rowMax, static_cast<int>(std::floor(bottom[1] - 0.5)));
+  const int first = std::max(rowMin, ClampedTo(std::ceil(top[1] - 0.5)));
+  const int last = std::min(rowMax, ClampedTo(std::floor(bottom[1] - 0.5)));
   for (int row = first; row <= last; ++row) {
     const double y = row + 0.5;
     const double along = crossing(top, bottom, y);
@@ -272,7 +273,7 @@ void WalkCurve(const PrintPlan& plan, const PictureSampler& picture, double leng
         {static_cast<float>(s.landing.x), static_cast<float>(s.landing.y), picture.sample(x, y)});
   };
   // Depth-first over the segments, left to right, with an explicit stack.
-  const int pieces = std::max(1, static_cast<int>(std::ceil(length / step)));
+  const int pieces = std::max(1, ClampedTo(std::ceil(length / step)));
   std::vector<std::pair<Sample, Sample>> stack;
   Sample left = make(0.0);
   for (int k = 1; k <= pieces; ++k) {
@@ -356,8 +357,8 @@ void AddEdgeSamples(const std::vector<EdgeSample>& samples, std::size_t first, s
   constexpr float kEdgeWeight = 1e-30f;
   for (std::size_t k = first; k < last; ++k) {
     const EdgeSample& s = samples[k];
-    const int x = static_cast<int>(std::floor(s.x));
-    const int y = static_cast<int>(std::floor(s.y));
+    const int x = ClampedTo(std::floor(s.x));
+    const int y = ClampedTo(std::floor(s.y));
     if (x < 0 || x >= limits.width || y < band.firstRow() || y >= band.firstRow() + band.rows() ||
         y >= limits.drawRows) {
       continue;

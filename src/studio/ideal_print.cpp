@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "imaging/clamped_int.h"
 #include "studio/picture_sampler.h"
 #include "transform/worker_threads.h"
 
@@ -40,7 +41,7 @@ IdealPrint RenderIdealPrint(const PrintPlan& plan, const Bitmap& picture, int mi
         }
         if (!all) spread = std::max(spread, 64.0);  // an edge of what the mirror shows
         const int m =
-            std::clamp(static_cast<int>(std::ceil(spread * raysPerRasterPixel)), minRays, maxRays);
+            std::clamp(ClampedTo(std::ceil(spread * raysPerRasterPixel)), minRays, maxRays);
         const double area = 1.0 / (double(m) * m);
         for (int t = 0; t < m; ++t) {
           const double r = row + (t + 0.5) / m;

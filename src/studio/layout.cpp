@@ -13,6 +13,7 @@
 #include <numbers>
 #include <vector>
 
+#include "imaging/clamped_int.h"
 #include "studio/studio_error.h"
 #include "studio/studio_scene.h"
 #include "transform/worker_threads.h"
@@ -360,7 +361,7 @@ class FrameSearch {
   int middle() const { return cells_ / 2; }
   // Cell rows a frame 2k cells wide covers.
   int rows(int k) const {
-    return static_cast<int>(std::ceil(2.0 * k * grid_.dx / aspect_ / grid_.dy - 1e-9));
+    return ClampedTo(std::ceil(2.0 * k * grid_.dx / aspect_ / grid_.dy - 1e-9));
   }
 
   bool fits(int top, int k) const {
@@ -460,7 +461,7 @@ Fitted FitFrame(const StudioGeometry& geometry, const Extent& region, double asp
   Fitted fitted;
   if (setup.pictureWidthMm) {
     const double width = *setup.pictureWidthMm * 3.0 / distanceToTarget;
-    const int k = static_cast<int>(std::ceil(width / 2.0 / grid.dx));
+    const int k = ClampedTo(std::ceil(width / 2.0 / grid.dx));
     // The middle of the longest run of top rows that hold it, then the exact check.
     int bestStart = -1;
     int bestLength = 0;

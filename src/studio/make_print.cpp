@@ -8,6 +8,7 @@
 #include "imaging/output_stage.h"
 #include "imaging/picture_file.h"
 #include "imaging/picture_writer.h"
+#include "model/pixel_budget.h"
 #include "studio/eye_view.h"
 #include "studio/marks.h"
 #include "studio/print_copies.h"
@@ -46,7 +47,15 @@ PrintPlan MakePrint(const PrintJob& job, const RenderControl& control) {
   // libraries cannot fail cleanly when memory runs out.
   if (job.setup.marks) PrepareMarkLettering();
   Bitmap loaded;
-  if (!job.pictureBitmap) LoadPictureFromFile(loaded, job.picture);
+  if (!job.pictureBitmap) {
+    LoadedPicture read = ReadPictureFile(
+        job.picture,
+        job.maxPicturePixels > 0 ? job.maxPicturePixels : PicturePixelLimit(DefaultPixelBudget()));
+    for (const std::string& warning : read.warnings) {
+      if (job.warn) job.warn(warning);
+    }
+    loaded = std::move(read.bitmap);
+  }
   const Bitmap& picture = job.pictureBitmap ? *job.pictureBitmap : loaded;
   if (picture.empty()) {
     throw StudioError("The picture \"" + job.picture + "\" has no pixels to print");

@@ -2,6 +2,8 @@
 // its file, then the eye's view and the report beside it.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -22,6 +24,13 @@ struct PrintJob {
   // The picture itself when it is already loaded (the studio window's, so that the print is
   // what its panes showed even if the file changed since); null: read from `picture`.
   std::shared_ptr<const Bitmap> pictureBitmap;
+  // The most pixels the picture read from `picture` may have, refused by the size its file
+  // states before it is decoded; 0: the share of the machine's memory that the window allows a
+  // picture (PicturePixelLimit(DefaultPixelBudget())).
+  std::int64_t maxPicturePixels = 0;
+  // Told each warning about the picture read ("photo.jpg is cut short: ..."), before the print
+  // is rendered; may be empty.
+  std::function<void(const std::string&)> warn;
   std::string print;    // the print's file: .pdf or a picture format
   std::string preview;  // the eye's view, a picture file; empty for none
   int previewWidth = kPreviewWidth;

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "imaging/clamped_int.h"
+
 namespace lustrowidy {
 
 ScaledCopySink::ScaledCopySink(int rasterWidth, int rasterHeight, int scale)
@@ -47,7 +49,7 @@ void ScaledCopySink::flush() {
 int CopyScale(int rasterWidth, int rasterHeight, std::int64_t pixels) {
   const double ratio =
       static_cast<double>(rasterWidth) * rasterHeight / static_cast<double>(pixels);
-  return std::max(1, static_cast<int>(std::ceil(std::sqrt(ratio))));
+  return std::max(1, ClampedTo(std::ceil(std::sqrt(ratio))));
 }
 
 }  // namespace lustrowidy

@@ -9,6 +9,7 @@
 #include <limits>
 #include <numbers>
 
+#include "imaging/clamped_int.h"
 #include "studio/studio_error.h"
 #include "transform/worker_threads.h"
 
@@ -82,8 +83,8 @@ PrintMesh::PrintMesh(const PrintPlan& plan, double tolerance, int threads,
     rowStart = innerRadius_;
     rowEnd = outer;
   } else {
-    columns = pw >= ph ? base + 1 : std::max(9, static_cast<int>(std::lround(base * pw / ph)) + 1);
-    rows = pw >= ph ? std::max(9, static_cast<int>(std::lround(base * ph / pw)) + 1) : base + 1;
+    columns = pw >= ph ? base + 1 : std::max(9, ClampedTo(std::round(base * pw / ph)) + 1);
+    rows = pw >= ph ? std::max(9, ClampedTo(std::round(base * ph / pw)) + 1) : base + 1;
     columnEnd = pw;
     rowStart = 0.0;
     rowEnd = ph;
@@ -178,7 +179,7 @@ std::vector<double> PrintMesh::Respaced(const std::vector<double>& params,
   for (std::size_t k = 0; k < wants.size(); ++k)
     cumulative[k + 1] = cumulative[k] + wants[k] * scale;
   const int cells =
-      std::max(static_cast<int>(wants.size()) / 2, static_cast<int>(std::ceil(cumulative.back())));
+      std::max(static_cast<int>(wants.size()) / 2, ClampedTo(std::ceil(cumulative.back())));
   std::vector<double> respaced(static_cast<std::size_t>(cells) + 1);
   std::size_t k = 0;
   for (int c = 0; c <= cells; ++c) {
@@ -366,10 +367,9 @@ BandBuckets Bucket(int count, int bandRows, int rasterHeight, RowsOf rowsOf) {
     double yMin = 0.0;
     double yMax = 0.0;
     if (!rowsOf(item, yMin, yMax) || yMax < 0.0 || yMin >= rasterHeight) return false;
-    first = std::max(0, static_cast<int>(std::floor(yMin)) / bandRows);
-    last =
-        std::min(bands - 1,
-                 static_cast<int>(std::floor(std::min<double>(yMax, rasterHeight - 1))) / bandRows);
+    first = std::max(0, ClampedTo(std::floor(yMin)) / bandRows);
+    last = std::min(bands - 1,
+                    ClampedTo(std::floor(std::min<double>(yMax, rasterHeight - 1))) / bandRows);
     return first <= last;
   };
   for (int item = 0; item < count; ++item) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "imaging/clamped_int.h"
 #include "studio/classic_texts.h"
 #include "studio/studio_error.h"
 
@@ -62,11 +63,11 @@ PrintPlan ResolvePlan(const PrintSetup& setup, const PrintLayout& layout, double
   plan.pictureHeight = pictureHeight;
   const double pixelsPerMm = PixelsPerMm(dpi);
   CheckRasterSize(layout.printableWidthMm * pixelsPerMm, layout.printableHeightMm * pixelsPerMm);
-  plan.width = std::max(1, static_cast<int>(std::lround(layout.printableWidthMm * pixelsPerMm)));
-  plan.height = std::max(1, static_cast<int>(std::lround(layout.printableHeightMm * pixelsPerMm)));
-  plan.drawHeight = std::clamp(
-      static_cast<int>(std::lround((layout.printableHeightMm - layout.legendMm) * pixelsPerMm)), 1,
-      plan.height);
+  plan.width = std::max(1, ClampedTo(std::round(layout.printableWidthMm * pixelsPerMm)));
+  plan.height = std::max(1, ClampedTo(std::round(layout.printableHeightMm * pixelsPerMm)));
+  plan.drawHeight =
+      std::clamp(ClampedTo(std::round((layout.printableHeightMm - layout.legendMm) * pixelsPerMm)),
+                 1, plan.height);
 
   // The plane maps world millimetres onto the raster; its point puts the mirror's axis at the
   // mirror's place. Everything after the texts uses what they read back as.
@@ -93,10 +94,10 @@ PrintPlan ResolvePlan(const PrintSetup& setup, const PrintLayout& layout, double
   // the layout checked, so its anamorphosis lies inside the one checked.
   const double left = static_cast<double>(plan.width / 2) + s2 * frame.left;
   const double top = plan.height * 0.5 - s2 * frame.top;
-  const int x0 = static_cast<int>(std::ceil(left - 1e-9));
-  const int y0 = static_cast<int>(std::ceil(top - 1e-9));
-  const int x1 = static_cast<int>(std::floor(left + s2 * frame.width + 1e-9));
-  const int y1 = static_cast<int>(std::floor(top + s2 * frame.height + 1e-9));
+  const int x0 = ClampedTo(std::ceil(left - 1e-9));
+  const int y0 = ClampedTo(std::ceil(top - 1e-9));
+  const int x1 = ClampedTo(std::floor(left + s2 * frame.width + 1e-9));
+  const int y1 = ClampedTo(std::floor(top + s2 * frame.height + 1e-9));
   plan.pictureRect = {x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0)};
   return plan;
 }

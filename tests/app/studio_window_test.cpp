@@ -101,6 +101,33 @@ class StudioWindowTest : public ::testing::Test {
   std::unique_ptr<StudioWindow> studio_;
 };
 
+// A picture read by its content whatever its name, and a JPEG cut short shown with its warning
+// under the setup until a picture without one replaces it.
+TEST_F(StudioWindowTest, APictureCutShortOpensWithItsWarning) {
+  const std::string whole = QFile::encodeName(folder_.filePath("whole.jpg")).toStdString();
+  SavePictureToFile(Gradient(), whole);
+  QFile file(QString::fromStdString(whole));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray bytes = file.readAll();
+  const QString cut = folder_.filePath("cut.png");  // JPEG content
+  QFile cutFile(cut);
+  ASSERT_TRUE(cutFile.open(QIODevice::WriteOnly));
+  cutFile.write(bytes.left(bytes.size() / 2));
+  cutFile.close();
+
+  pictureDialog_->answers.push_back(cut);
+  Find<QPushButton>("ChoosePicture")->click();
+  WaitForPanes(0);
+  EXPECT_TRUE(box_->texts.isEmpty()) << box_->texts.join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(studio_->setupMessage(),
+            cut + " is cut short: the part of the picture it lacks shows grey.");
+  const int shown = studio_->panesShown();
+  pictureDialog_->answers.push_back(picture_);
+  Find<QPushButton>("ChoosePicture")->click();
+  WaitForPanes(shown);
+  EXPECT_EQ(studio_->setupMessage(), QString());
+}
+
 TEST_F(StudioWindowTest, AChangeRendersBothPanesAgain) {
   EXPECT_EQ(studio_->windowTitle(), "Lustrowidy Studio");
   ChoosePicture();

@@ -144,6 +144,39 @@ TEST_F(PrintCommandTest, SetupsThatCannotWorkExitOneAndLeaveNoFile) {
   EXPECT_EQ(missing.err.rfind("lustrowidy-cli: Cannot open file", 0), 0u) << missing.err;
 }
 
+// The picture's problems name it and say what it is; a JPEG cut short prints, grey where its
+// data ends, with a warning.
+TEST_F(PrintCommandTest, PictureProblemsNameTheFile) {
+  Bitmap photo(64, 48);
+  for (int y = 0; y < 48; ++y) {
+    for (int x = 0; x < 64; ++x) photo.setPixel(x, y, x * 4 | y * 5 << 8 | (x ^ y) << 18);
+  }
+  SavePictureToFile(photo, PathOf("whole.jpg"));
+  const Bytes jpeg = Read("whole.jpg");
+  Write("cut.png", Bytes(jpeg.begin(), jpeg.begin() + jpeg.size() / 2));  // JPEG, named .png
+  Write("notes.jpg", {'h', 'e', 'l', 'l', 'o', '\n'});
+  std::filesystem::create_directories(PathOf("folder.jpg"));
+  const PrintRun cut = Print({"--dpi", "20", PathOf("cut.png"), PathOf("print.bmp")});
+  EXPECT_EQ(cut.status, kExitSuccess) << cut.err;
+  EXPECT_EQ(cut.err, "lustrowidy-cli: warning: " + PathOf("cut.png") +
+                         " is cut short: the part of the picture it lacks shows grey.\n");
+  EXPECT_TRUE(std::filesystem::exists(PathOf("print.bmp")));
+  const struct {
+    const char* name;
+    std::string said;
+  } refused[] = {
+      {"notes.jpg", " is not a picture: it starts with text (\"hello\")"},
+      {"folder.jpg", " is a folder."},
+  };
+  for (const auto& row : refused) {
+    SCOPED_TRACE(row.name);
+    const PrintRun run = Print({PathOf(row.name), PathOf("other.bmp")});
+    EXPECT_EQ(run.status, kExitCommandFailed);
+    EXPECT_EQ(run.err, "lustrowidy-cli: " + PathOf(row.name) + row.said + "\n");
+    EXPECT_FALSE(std::filesystem::exists(PathOf("other.bmp")));
+  }
+}
+
 TEST_F(PrintCommandTest, PrintWithPreviewReportAndProgress) {
   const PrintRun run =
       Print({"--mirror", "cone-v", "--dpi", "20", "--marks", "none", "--progress", "--report",

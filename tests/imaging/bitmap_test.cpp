@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+
+#include "imaging/clamped_int.h"
 #include "imaging/image_error.h"
 
 namespace lustrowidy {
@@ -201,6 +205,21 @@ TEST(BitmapTest, ResizedToIsHeightThenWidthInOneStep) {
     EXPECT_EQ(oneStepError, stepwiseError);
     EXPECT_EQ(original, before);
   }
+}
+
+// Doubles outside a whole-number type's range are clamped before the conversion, which would
+// be undefined behaviour for them.
+TEST(ClampedToTest, ValuesOutsideTheRangeAreClampedBeforeTheConversion) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  EXPECT_EQ(ClampedTo(2.0), 2);
+  EXPECT_EQ(ClampedTo(-7.0), -7);
+  EXPECT_EQ(ClampedTo(1e300), std::numeric_limits<int>::max());
+  EXPECT_EQ(ClampedTo(-1e300), std::numeric_limits<int>::min());
+  EXPECT_EQ(ClampedTo(std::numeric_limits<double>::infinity()), std::numeric_limits<int>::max());
+  EXPECT_EQ(ClampedTo(nan), 0);
+  EXPECT_EQ(ClampedTo<std::uint16_t>(70000.0), 65535);
+  EXPECT_EQ(ClampedTo<std::uint32_t>(-5.0), 0u);
+  EXPECT_EQ(ClampedTo<std::int64_t>(1e30), std::int64_t{0x7FFFFFFFFFFFFC00});
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 
@@ -390,6 +391,34 @@ TEST(BmpReaderTest, MalformedFilesFailWithTheirMessage) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(DecodeError(c.file), c.message);
+  }
+}
+
+// An absolute run that the file ends inside, in a row wide enough to take the whole run: only
+// the check of the run's bytes against the file's end keeps the reader inside the file. The
+// bytes are copied into a buffer of exactly their size, so that a read past them is a read past
+// the heap block (AddressSanitizer stops it; a vector's spare capacity would hide it).
+TEST(BmpReaderTest, AbsoluteRunsCutOffByTheFileEndAreRefusedUnread) {
+  const struct {
+    const char* name;
+    BmpBuilder file;
+  } cases[] = {
+      {"8 bits, a run of 8 with 2 of its bytes", RunLengthFile(8, 8, 1, {0x00, 0x08, 0x01, 0x02})},
+      {"8 bits, a run of 8 with none", RunLengthFile(8, 8, 2, {0x00, 0x00, 0x00, 0x08})},
+      {"4 bits, a run of 8 with 1 of its 4 bytes", RunLengthFile(4, 8, 1, {0x00, 0x08, 0x12})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Bytes bytes = c.file.Bytes();
+    const std::unique_ptr<std::uint8_t[]> exact(new std::uint8_t[bytes.size()]);
+    std::copy(bytes.begin(), bytes.end(), exact.get());
+    std::string message = "no error";
+    try {
+      DecodeBmp(std::span<const std::uint8_t>(exact.get(), bytes.size()));
+    } catch (const ImageError& error) {
+      message = error.what();
+    }
+    EXPECT_EQ(message, kStreamReadErrorMessage);
   }
 }
 

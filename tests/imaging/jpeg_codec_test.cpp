@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 
+#include "imaging/jpeg_errors.h"
 #include "picture_checks.h"
+#include "scratch_folder.h"
 
 // clang-format off
 #include <cstdio>
@@ -16,6 +19,11 @@ namespace lustrowidy {
 namespace {
 
 using namespace testing;
+
+// DecodeJpeg with a pixel cap, as one function.
+Bitmap JpegDecode(std::span<const std::uint8_t> file, std::int64_t maxPixels) {
+  return DecodeJpeg(file, maxPixels);
+}
 
 // A 16 x 16 picture of four flat 8 x 8 blocks (red, green, blue, grey 127), which JPEG keeps to
 // within a step or two at quality 100; in CMYK, the inks that give those colours.
@@ -153,10 +161,115 @@ TEST(JpegReaderTest, BrokenAndHostileFilesFailWithTheirReason) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(DecodeError(DecodeJpeg, c.file), c.message);
+    EXPECT_EQ(DecodeError(JpegDecode, c.file), c.message);
   }
-  EXPECT_EQ(DecodeError(DecodeJpeg, WithRepeatedLastScan(progressive, 3)), "no error")
+  EXPECT_EQ(DecodeError(JpegDecode, WithRepeatedLastScan(progressive, 3)), "no error")
       << "a few repeated scans are only a warning";
+}
+
+// Each scan of a progressive file is a pass over the whole picture: the scans allowed shrink as
+// the picture grows, from kMaxJpegScans down to kMinJpegScans.
+TEST(JpegReaderTest, ProgressiveScansAreBoundedByTheirWork) {
+  EXPECT_EQ(detail::MaxJpegScans(64, 64), detail::kMaxJpegScans);
+  EXPECT_EQ(detail::MaxJpegScans(2048, 2048), 256);
+  EXPECT_EQ(detail::MaxJpegScans(8192, 8192), detail::kMinJpegScans);
+  EXPECT_EQ(detail::MaxJpegScans(65500, 65500), detail::kMinJpegScans);
+  EXPECT_EQ(detail::MaxJpegScans(0, 7), detail::kMaxJpegScans);
+
+  // The decoder counts against the bound of its picture's size: 64 x 64 pixels, with the work
+  // of 40 scans allowed (a hostile file of a large picture, at the scale of a test).
+  const Bytes progressive =
+      JpegFile({.width = 64, .height = 64, .samples = Pattern(64, 64, 3), .progressive = true});
+  const auto decode = [&](int repeated) {
+    DecodeNotes notes;
+    try {
+      DecodeJpeg(WithRepeatedLastScan(progressive, repeated), {.maxScanPixels = 64 * 64 * 40},
+                 notes);
+    } catch (const ImageError& error) {
+      return std::string(error.what());
+    }
+    return std::string("no error");
+  };
+  const Bytes sos = {0xFF, 0xDA};
+  int own = 0;
+  for (auto at = progressive.begin();
+       (at = std::search(at, progressive.end(), sos.begin(), sos.end())) != progressive.end(); ++at)
+    ++own;
+  ASSERT_LT(own, 40);
+  EXPECT_EQ(decode(40 - own), "no error");
+  EXPECT_EQ(decode(41 - own), "JPEG image is not valid: too many scans");
+}
+
+// A file whose data ends early: cut off, or with the end marker inside the picture's data.
+// libjpeg fills the missing part grey; a caller that keeps such pictures is told, the others
+// get the error of a file cut off (and, as ever, the picture of one ended by its marker).
+TEST(JpegReaderTest, AFileCutShortIsKeptGreyWithANoteWhereTheCallerAsks) {
+  const Bytes whole =
+      JpegFile({.width = 64, .height = 64, .samples = Pattern(64, 64, 3), .quality = 100});
+  const Bitmap full = DecodeJpeg(whole);
+  Bytes cut(whole.begin(), whole.begin() + whole.size() / 3);
+  Bytes ended = cut;
+  ended.insert(ended.end(), {0xFF, 0xD9});
+  for (const Bytes* each : {&cut, &ended}) {
+    const Bytes& file = *each;
+    SCOPED_TRACE(each == &cut ? "cut off" : "ended by its marker");
+    DecodeNotes notes;
+    const Bitmap kept = DecodeJpeg(file, {.keepCutShort = true}, notes);
+    EXPECT_TRUE(notes.cutShort);
+    EXPECT_STREQ(notes.missingPart, "grey");
+    ASSERT_EQ(kept.width(), 64);
+    ASSERT_EQ(kept.height(), 64);
+    EXPECT_EQ(kept.pixel(0, 0), full.pixel(0, 0)) << "the part the file holds is decoded";
+    EXPECT_EQ(kept.pixel(63, 63), Rgb(128, 128, 128)) << "the missing part is grey";
+
+    DecodeNotes unasked;
+    if (each == &cut) {
+      EXPECT_EQ(DecodeError(JpegDecode, file), "JPEG file is truncated");
+    } else {
+      EXPECT_EQ(DecodeJpeg(file, {}, unasked).pixel(63, 63), Rgb(128, 128, 128));
+      EXPECT_FALSE(unasked.cutShort);
+    }
+  }
+  DecodeNotes notes;
+  DecodeJpeg(whole, {.keepCutShort = true}, notes);
+  EXPECT_FALSE(notes.cutShort) << "a whole file is not cut short";
+}
+
+using JpegWriterTest = ScratchFolderTest;
+
+// The JFIF density holds whole dots per inch or per centimetre: the resolution is written
+// exactly where either can hold it, and to the nearest dot per inch otherwise.
+TEST_F(JpegWriterTest, TheResolutionIsWrittenExactlyWhereAUnitCanHoldIt) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const struct {
+    Resolution resolution;
+    int unit, x, y;  // as the JFIF header holds them
+  } cases[] = {
+      {{300, 150}, 1, 300, 150},       {{299.72, 299.72}, 2, 118, 118},  // 118 dots a centimetre
+      {{118.11, 118.11}, 1, 118, 118},  // 46.5 dots a centimetre: whole in neither unit
+      {{299.72, 300}, 1, 300, 300},     // one unit for both: dots per inch, rounded
+      {{70000, 300}, 0, 1, 1},          // too fine for the field: no density at all
+      {{nan, 300}, 0, 1, 1},           {{-5, 300}, 0, 1, 1},
+  };
+  Bitmap picture(2, 2);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.resolution.xDpi) + " x " + std::to_string(c.resolution.yDpi));
+    auto writer = OpenJpegWriter(PathOf("r.jpg"), 2, 2, c.resolution);
+    writer->writeRows(picture.row(0), picture.stride(), 2);
+    writer->finish();
+    const Bytes file = Read("r.jpg");
+    ASSERT_GE(file.size(), 18u);
+    ASSERT_EQ(std::string(file.begin() + 6, file.begin() + 11), std::string("JFIF\0", 5));
+    EXPECT_EQ(file[13], c.unit);
+    EXPECT_EQ(file[14] << 8 | file[15], c.x);
+    EXPECT_EQ(file[16] << 8 | file[17], c.y);
+  }
+  auto writer = OpenJpegWriter(PathOf("r.jpg"), 2, 2, Resolution{299.72, 299.72});
+  writer->writeRows(picture.row(0), picture.stride(), 2);
+  writer->finish();
+  const Bitmap read = DecodeJpeg(Read("r.jpg"));
+  ASSERT_TRUE(read.resolution().has_value());
+  EXPECT_NEAR(read.resolution()->xDpi, 299.72, 1e-9);
 }
 
 }  // namespace

@@ -151,6 +151,138 @@ TEST_F(PictureFormatsTest, FailedLoadsKeepTheSlotAndNameTheProblem) {
   }
 }
 
+// The slots read PNG, JPEG, TIFF and WebP content whatever the name says, BMP content under any
+// reader's name; BMP content of another name and content of no format keep the slots' rules:
+// "Unknown picture file extension", or the extension's reader.
+TEST_F(PictureFormatsTest, TheSlotsReadTheFormatTheContentIs) {
+  const Bytes png = PngFile({.width = 3, .height = 2, .colorType = 2, .samples = Pattern(3, 2, 3)});
+  const Bytes tiff = TiffFile({.width = 3, .height = 2, .samples = Pattern(3, 2, 3)});
+  const Bytes webp = WebpFile({.width = 3, .height = 2, .rgba = Samples(3 * 2 * 4, 255)});
+  const Bytes jpeg = JpegFile({.width = 3, .height = 2, .samples = Samples(3 * 2 * 3, 200)});
+  Bitmap bmpPicture(3, 2);
+  SavePictureToFile(bmpPicture, PathOf("made.bmp"));
+  const Bytes bmp = Read("made.bmp");
+  const struct {
+    const char* name;
+    Bytes file;
+    std::string outcome;  // "read", "empty" or the message
+  } cases[] = {
+      {"photo.jpg", png, "read"},
+      {"photo.gif", png, "read"},
+      {"photo", png, "read"},
+      {"photo.bmp", png, "read"},
+      {"scan.png", tiff, "read"},
+      {"web.tif", webp, "read"},
+      {"camera.webp", jpeg, "read"},
+      {"icon.ico", png, "empty"},  // icons and metafiles stay as the slots always took them
+      {"bitmap.gif", bmp, "Unknown picture file extension (.gif)"},
+      {"bitmap.png", bmp, "read"},
+      {"bitmap.jpg", bmp, "read"},
+      {"bitmap.bmp", bmp, "read"},
+      {"notes.gif", Bytes(60, 'x'), "Unknown picture file extension (.gif)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write(c.name, c.file);
+    Bitmap slot(9, 9);
+    std::string outcome;
+    try {
+      LoadPictureFromFile(slot, PathOf(c.name));
+      outcome = slot.empty() ? "empty" : "read";
+    } catch (const ImageError& error) {
+      outcome = error.what();
+    }
+    EXPECT_EQ(outcome, c.outcome);
+    if (outcome == "read") {
+      EXPECT_EQ(slot.width(), 3);
+      EXPECT_EQ(slot.height(), 2);
+    }
+  }
+}
+
+// The print studio reads by content alone, and its messages name the file and say what it is.
+TEST_F(PictureFormatsTest, TheStudioNamesTheFileAndSaysWhatItIs) {
+  const Bytes png = PngFile({.width = 8, .height = 8, .colorType = 2, .samples = Pattern(8, 8, 3)});
+  const Bytes jpeg = JpegFile({.width = 8, .height = 8, .samples = Pattern(8, 8, 3)});
+  Bitmap bmpPicture(3, 2);
+  SavePictureToFile(bmpPicture, PathOf("made.bmp"));
+  // BMP headers of 2000 x 2000 pixels, over the 1000000 allowed, and of 20000 x 20000, over
+  // what any picture may have.
+  auto sized = [&](std::uint8_t low, std::uint8_t high) {
+    Bytes file = Read("made.bmp");
+    file[18] = file[22] = low;
+    file[19] = file[23] = high;
+    return file;
+  };
+  Bytes brokenBmp = Read("made.bmp");
+  brokenBmp[26] = 2;  // two planes
+  const Bytes text = {'D', 'e', 'a',  'r', ' ', 'A', 'n', 'n',
+                      'a', ',', '\n', 'h', 'e', 'l', 'l', 'o'};
+  const Bytes gif = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0};
+  Bytes junk(40, 0);
+  junk[0] = 0x01;
+  fs::create_directories(directory_ / "photos.jpg");
+  const std::string full = fs::absolute(directory_).lexically_normal().string();
+  const struct {
+    const char* name;
+    Bytes file;
+    std::string message;  // after the path; "" where the picture is read
+  } cases[] = {
+      {"png.jpg", png, ""},
+      {"photos.jpg", {}, " is a folder"},
+      {"letter.png", text, " is not a picture: it starts with text (\"Dear Anna,\")"},
+      {"long.png", Bytes(80, 'a'),
+       " is not a picture: it starts with text (\"aaaaaaaaaaaaaaaaaaaaaaaa...\")"},
+      {"anim.png", gif, " is a GIF picture, which the program does not read"},
+      {"empty.jpg", {}, " is empty"},
+      {"junk.jpg", junk, " is not a picture: its content is none of BMP, PNG, JPEG, TIFF and WebP"},
+      {"cut.jpg", Bytes(png.begin(), png.begin() + png.size() / 2),
+       " is a PNG picture cut short: the file ends before the picture does"},
+      {"headers.png", Bytes(jpeg.begin(), jpeg.begin() + 100),
+       " is a JPEG picture cut short: the file ends before the picture does"},
+      {"wide.png", sized(0xD0, 0x07),
+       " is a BMP picture of 2000 x 2000 pixels, more than the 1000000 pixels the memory of "
+       "this machine allows"},
+      {"wider.jpg", sized(0x20, 0x4E),
+       " is a BMP picture of 20000 x 20000 pixels, more than the 268435456 pixels a picture may "
+       "have"},
+      {"planes.bmp", brokenBmp, " is a BMP picture that is not valid"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.message != " is a folder") Write(c.name, c.file);
+    std::string message;
+    try {
+      const LoadedPicture loaded = ReadPictureFile(PathOf(c.name), 1000 * 1000);
+      EXPECT_EQ(loaded.bitmap.width(), 8);
+      EXPECT_TRUE(loaded.warnings.empty());
+    } catch (const ImageError& error) {
+      message = error.what();
+    }
+    EXPECT_EQ(message, c.message.empty() ? "" : PathOf(c.name) + c.message);
+  }
+  try {
+    ReadPictureFile(PathOf("missing.png"), kMaxBitmapPixels);
+    ADD_FAILURE() << "no error";
+  } catch (const ImageError& error) {
+    EXPECT_EQ(error.what(),
+              "Cannot open file \"" + full + "/missing.png\". No such file or directory");
+  }
+}
+
+TEST_F(PictureFormatsTest, TheStudioKeepsAJpegCutShortAndSaysSo) {
+  const Bytes jpeg = JpegFile({.width = 64, .height = 64, .samples = Pattern(64, 64, 3)});
+  Write("cut.jpg", Bytes(jpeg.begin(), jpeg.begin() + jpeg.size() / 2));
+  const LoadedPicture loaded = ReadPictureFile(PathOf("cut.jpg"), kMaxBitmapPixels);
+  EXPECT_EQ(loaded.warnings, std::vector<std::string>{PathOf("cut.jpg") +
+                                                      " is cut short: the part of the picture it "
+                                                      "lacks shows grey"});
+  ASSERT_EQ(loaded.bitmap.width(), 64);
+  EXPECT_EQ(loaded.bitmap.pixel(63, 63), Rgb(128, 128, 128));
+  Write("whole.jpg", jpeg);
+  EXPECT_TRUE(ReadPictureFile(PathOf("whole.jpg"), kMaxBitmapPixels).warnings.empty());
+}
+
 TEST_F(PictureFormatsTest, TheFormatsTableServesBothFrontEnds) {
   std::vector<std::string> names, extensions;
   for (const PictureFormat& format : PictureFormats()) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "address_limit.h"
 #include "picture_checks.h"
 
 namespace lustrowidy {
@@ -171,6 +172,53 @@ TEST(PngReaderTest, BrokenFilesFailWithTheirReason) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(DecodeError(DecodePng, c.file), c.message);
   }
+}
+
+// The chunk CRC of PNG files (the CRC-32 of zlib), bit by bit.
+std::uint32_t Crc32(const std::uint8_t* bytes, std::size_t size) {
+  std::uint32_t crc = 0xFFFFFFFF;
+  for (std::size_t i = 0; i < size; ++i) {
+    crc ^= bytes[i];
+    for (int bit = 0; bit < 8; ++bit) crc = crc & 1 ? (crc >> 1) ^ 0xEDB88320 : crc >> 1;
+  }
+  return ~crc;
+}
+
+// The file with its header's size changed to width x height, the header's CRC made again.
+Bytes Resized(Bytes file, std::uint32_t width, std::uint32_t height) {
+  for (int k = 0; k < 4; ++k) {
+    file[16 + k] = static_cast<std::uint8_t>(width >> (24 - 8 * k));
+    file[20 + k] = static_cast<std::uint8_t>(height >> (24 - 8 * k));
+  }
+  const std::uint32_t crc = Crc32(file.data() + 12, 4 + 13);
+  for (int k = 0; k < 4; ++k) file[29 + k] = static_cast<std::uint8_t>(crc >> (24 - 8 * k));
+  return file;
+}
+
+// A few hundred bytes that claim 16384 x 16384 pixels hold data for a few rows: refused as cut
+// short before the picture is allocated. Under a limit that cannot hold it (805 MB), the
+// refusal must still be that one, not "Out of memory"; an interlaced picture's first pass would
+// otherwise touch every page of it.
+TEST(PngReaderTest, DataTooShortForThePictureIsRefusedBeforeItIsAllocated) {
+  for (const bool interlaced : {false, true}) {
+    SCOPED_TRACE(interlaced ? "interlaced" : "not interlaced");
+    const Bytes small = PngFile({.width = 8,
+                                 .height = 8,
+                                 .colorType = 2,
+                                 .interlaced = interlaced,
+                                 .samples = Pattern(8, 8, 3)});
+    const Bytes huge = Resized(small, 16384, 16384);
+    EXPECT_EQ(DecodeError(DecodePng, huge), "PNG file is truncated");
+    if (!kAddressLimitsWork) continue;
+    EXPECT_EQ(UnderAddressLimit(std::uint64_t{400} << 20, [&] { DecodePng(huge); }),
+              "PNG file is truncated");
+    EXPECT_EQ(UnderAddressLimit(std::uint64_t{400} << 20, [&] { DecodePng(small); }), "done");
+  }
+  // The bound is deflate's best: data that could fill the rows is decoded as ever.
+  const Bytes flat =
+      PngFile({.width = 600, .height = 400, .colorType = 2, .samples = Samples(600 * 400 * 3, 77)});
+  ASSERT_LT(flat.size() * 100, 600u * 400 * 3) << "a file far smaller than its rows";
+  ExpectPicture(DecodePng(flat), 600, 400, [](int, int) { return Rgb(77, 77, 77); });
 }
 
 }  // namespace

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
+#include "address_limit.h"
 #include "imaging/image_error.h"
 #include "imaging/picture_writer.h"
 #include "picture_checks.h"
@@ -40,6 +42,60 @@ TEST(WebpReaderTest, LosslessLossyAlphaAndAnimation) {
       DecodeWebp(WebpFile(
           {.width = 13, .height = 11, .rgba = pattern, .secondFrame = Samples(13 * 11 * 4, 255)})),
       13, 11, PatternColor);
+}
+
+// The first frame of an animation is decoded alone and laid on the canvas at its offset; the
+// canvas around it starts transparent, so white.
+TEST(WebpReaderTest, AnAnimationsFirstFrameLiesAtItsOffsetOnAWhiteCanvas) {
+  Bytes file = WebpFile({.width = 4,
+                         .height = 4,
+                         .rgba = Opaque(Pattern(4, 4, 3)),
+                         .secondFrame = Samples(4 * 4 * 4, 255)});
+  auto at = [&](const char* fourcc) {
+    const auto found = std::search(file.begin(), file.end(), fourcc, fourcc + 4);
+    EXPECT_NE(found, file.end()) << fourcc;
+    return static_cast<std::size_t>(found - file.begin()) + 8;  // the chunk's payload
+  };
+  auto put24 = [&](std::size_t offset, int value) {
+    for (int k = 0; k < 3; ++k) file[offset + k] = static_cast<std::uint8_t>(value >> (8 * k));
+  };
+  const std::size_t canvas = at("VP8X") + 4;
+  put24(canvas, 10 - 1);  // a canvas of 10 x 9 pixels
+  put24(canvas + 3, 9 - 1);
+  const std::size_t frame = at("ANMF");
+  put24(frame, 2 / 2);  // the first frame at (2, 4): offsets are stored halved
+  put24(frame + 3, 4 / 2);
+  ExpectPicture(DecodeWebp(file), 10, 9, [](int x, int y) {
+    const bool inside = x >= 2 && x < 6 && y >= 4 && y < 8;
+    return inside ? PatternColor(x - 2, y - 4) : clWhite;
+  });
+}
+
+// A few hundred bytes of animation on a canvas of 4096 x 4096 pixels: the picture takes 48 MB,
+// and the first frame alone a few bytes more; libwebp's animation decoder would take two whole
+// canvases of 4 bytes a pixel (128 MB) besides.
+TEST(WebpReaderTest, AnAnimationOnAHugeCanvasTakesLittleMoreThanThePicture) {
+  Bytes file = WebpFile({.width = 4,
+                         .height = 4,
+                         .rgba = Opaque(Pattern(4, 4, 3)),
+                         .secondFrame = Samples(4 * 4 * 4, 255)});
+  const char* vp8x = "VP8X";
+  const std::size_t canvas =
+      static_cast<std::size_t>(std::search(file.begin(), file.end(), vp8x, vp8x + 4) -
+                               file.begin()) +
+      12;
+  for (const std::size_t at : {canvas, canvas + 3}) {
+    file[at] = 0xFF;  // 4095 + 1 pixels
+    file[at + 1] = 0x0F;
+    file[at + 2] = 0;
+  }
+  ASSERT_LT(file.size(), 500u);
+  const Bitmap picture = DecodeWebp(file);
+  EXPECT_EQ(picture.width(), 4096);
+  EXPECT_EQ(picture.pixel(1, 1), PatternColor(1, 1));
+  EXPECT_EQ(picture.pixel(4095, 4095), clWhite);
+  if (!kAddressLimitsWork) GTEST_SKIP() << "address-space limits do not work under a sanitizer";
+  EXPECT_EQ(UnderAddressLimit(std::uint64_t{100} << 20, [&] { DecodeWebp(file); }), "done");
 }
 
 TEST(WebpReaderTest, ExifAndProfile) {

@@ -113,6 +113,9 @@ TEST_F(PrintFileTest, RefusalsLeaveNoFile) {
        "would replace the picture"},
       {"picture missing", [&](PrintJob& job) { job.picture = PathOf("missing.bmp"); },
        "Cannot open file"},
+      {"picture over the budget", [](PrintJob& job) { job.maxPicturePixels = 200 * 150 - 1; },
+       "is a BMP picture of 200 x 150 pixels, more than the 29999 pixels the memory of this "
+       "machine allows"},
       {"bad setup", [](PrintJob& job) { job.setup.mirror.diameterMm = -1; },
        "--diameter must be greater than 0"},
       {"PDF too large",

@@ -1,0 +1,30 @@
+// What a caller asks of a picture reader beyond the bytes, and what the reader tells back besides
+// the picture.
+#pragma once
+
+#include <cstdint>
+
+#include "bitmap.h"
+
+namespace lustrowidy {
+
+struct DecodeOptions {
+  // The most pixels the picture may have; more fails with "Out of memory" before anything is
+  // allocated.
+  std::int64_t maxPixels = kMaxBitmapPixels;
+  // A file cut short (its data ends before its picture does) gives the picture with the missing
+  // part as the decoder fills it, and says so in DecodeNotes, where the reader can; otherwise it
+  // fails.
+  bool keepCutShort = false;
+  // The most pixels a progressive JPEG may decode in all its scans together (0: the reader's
+  // own bound): each scan is a pass over the whole picture, and a hostile file repeats them.
+  std::int64_t maxScanPixels = 0;
+};
+
+struct DecodeNotes {
+  // The file was cut short and the picture kept; missingPart says how its missing part shows.
+  bool cutShort = false;
+  const char* missingPart = "";
+};
+
+}  // namespace lustrowidy

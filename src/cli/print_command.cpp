@@ -1,12 +1,16 @@
 // Parsing the print command's options into a print job, and running it.
 #include "cli/print_command.h"
 
-#include <cstdio>
+#include <algorithm>
+#include <cctype>
 #include <exception>
-#include <functional>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <ostream>
+#include <string_view>
+#include <tuple>
+#include <vector>
 
 #include "cli/command_line.h"
 #include "cli/console_observer.h"
@@ -14,6 +18,8 @@
 #include "model/messages.h"
 #include "studio/make_print.h"
 #include "studio/print_file.h"
+#include "studio/print_settings.h"
+#include "studio/setup_warnings.h"
 #include "studio/studio_error.h"
 
 namespace lustrowidy {
@@ -25,41 +31,63 @@ struct UsageError {
   std::string message;
 };
 
-// Each option's value, as typed; the last of a repeated option counts.
+// Each setting's value, as typed; the last of a repeated option counts.
 struct PrintArguments {
-  std::map<std::string, std::string> values;
+  std::map<Setting, std::string> values;
   std::vector<std::string> files;
   bool progress = false;
   bool help = false;
 };
 
-// Options that take a value, and the flags.
-const char* const kValueOptions[] = {
-    "--mirror",      "--diameter",     "--height",     "--centre-height", "--center-height",
-    "--apex-height", "--eye-distance", "--eye-height", "--eye-elevation", "--paper",
-    "--orientation", "--margin",       "--dpi",        "--mirror-at",     "--picture-width",
-    "--marks",       "--report",       "--preview",    "--preview-size",  "--fitting"};
+// The switches that set the fitting, short for --fitting fit and --fitting fill.
+constexpr std::string_view kFittingSwitches[] = {"--fit", "--fill"};
 
-bool TakesValue(const std::string& name) {
-  for (const char* option : kValueOptions) {
-    if (name == option) return true;
+std::size_t EditDistance(std::string_view a, std::string_view b) {
+  std::vector<std::size_t> row(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = above;
+    }
   }
-  return false;
+  return row[b.size()];
+}
+
+// "unknown option '--diamter'; did you mean --diameter?" when one option is that close.
+UsageError UnknownOption(const std::string& option) {
+  std::string message = "unknown option '" + option + "'";
+  std::vector<std::string_view> names(std::begin(kFittingSwitches), std::end(kFittingSwitches));
+  for (const PrintSetting& setting : PrintSettings()) names.push_back(setting.option);
+  std::string_view closest;
+  std::size_t best = 3;  // at most two letters wrong
+  for (const std::string_view name : names) {
+    const std::size_t distance = EditDistance(option, name);
+    if (distance < best) {
+      best = distance;
+      closest = name;
+    }
+  }
+  if (!closest.empty()) message += "; did you mean " + std::string(closest) + "?";
+  return UsageError{message};
 }
 
 PrintArguments Parse(const std::vector<std::string>& arguments) {
   PrintArguments parsed;
   for (std::size_t k = 0; k < arguments.size(); ++k) {
     std::string argument = arguments[k];
-    if (argument.rfind("--", 0) != 0 || argument == "--") {
-      if (argument == "--") {
-        parsed.files.insert(parsed.files.end(), arguments.begin() + static_cast<long>(k) + 1,
-                            arguments.end());
-        break;
-      }
-      if (argument.size() > 1 && argument[0] == '-') {
-        throw UsageError{"unknown option '" + argument + "'"};
-      }
+    if (argument == "--") {
+      parsed.files.insert(parsed.files.end(), arguments.begin() + static_cast<long>(k) + 1,
+                          arguments.end());
+      break;
+    }
+    if (argument.size() > 1 && argument[0] == '-' && argument.rfind("--", 0) != 0) {
+      throw UnknownOption(argument);
+    }
+    if (argument.rfind("--", 0) != 0) {
       parsed.files.push_back(argument);
       continue;
     }
@@ -68,126 +96,172 @@ PrintArguments Parse(const std::vector<std::string>& arguments) {
       value = argument.substr(eq + 1);
       argument.resize(eq);
     }
-    if (argument == "--help") {
-      parsed.help = true;
-    } else if (argument == "--progress" || argument == "--fill" || argument == "--fit") {
+    const bool fittingSwitch = std::find(std::begin(kFittingSwitches), std::end(kFittingSwitches),
+                                         argument) != std::end(kFittingSwitches);
+    const PrintSetting* setting =
+        fittingSwitch ? &SettingOf(Setting::kFitting) : SettingNamed(argument);
+    if (setting == nullptr) throw UnknownOption(argument);
+    if (fittingSwitch || setting->value == SettingValue::kSwitch) {
       if (value) throw UsageError{argument + " takes no value"};
-      if (argument == "--progress") parsed.progress = true;
-      if (argument != "--progress") parsed.values["--fitting"] = argument.substr(2);
-    } else if (TakesValue(argument)) {
-      if (!value) {
-        if (k + 1 >= arguments.size()) throw UsageError{argument + " needs a value"};
-        value = arguments[++k];
-      }
-      if (argument == "--center-height") argument = "--centre-height";
-      parsed.values[argument] = *value;
-    } else {
-      throw UsageError{"unknown option '" + argument + "'"};
+      if (setting->id == Setting::kHelp) parsed.help = true;
+      if (setting->id == Setting::kProgress) parsed.progress = true;
+      if (fittingSwitch) parsed.values[Setting::kFitting] = argument.substr(2);
+      continue;
     }
+    if (!value) {
+      if (k + 1 >= arguments.size()) throw UsageError{argument + " needs a value"};
+      value = arguments[++k];
+    }
+    parsed.values[setting->id] = *value;
   }
   return parsed;
 }
 
-// The job the arguments describe. A value that cannot be read is a usage error; a value that
-// can be read but cannot work is the setup's to refuse.
+// What a reading returns; a text it cannot read is a usage error.
+template <typename Read>
+auto AsUsage(Read&& read) {
+  try {
+    return read();
+  } catch (const StudioError& failure) {
+    throw UsageError{failure.what()};
+  }
+}
+
+// The option reader: each value read by its setting's kind from the table. A value that cannot
+// be read is a usage error; one that can be read but lies outside its setting's limits, or
+// cannot work, is refused as the setup's checks refuse (exit 1), with the limits.
+class OptionReader {
+ public:
+  explicit OptionReader(const PrintArguments& parsed) : values_(parsed.values) {}
+
+  bool has(Setting id) const { return values_.count(id) != 0; }
+  const std::string& text(Setting id) const { return values_.at(id); }
+
+  double length(Setting id) const {
+    const PrintSetting& setting = SettingOf(id);
+    const double value =
+        AsUsage([&] { return ParseLength(text(id), setting.option, RangeText(setting)); });
+    CheckRange(setting, value, text(id));
+    return value;
+  }
+
+  double number(Setting id) const {
+    const PrintSetting& setting = SettingOf(id);
+    const double value =
+        AsUsage([&] { return ParseNumber(text(id), setting.option, RangeText(setting)); });
+    CheckRange(setting, value, text(id));
+    return value;
+  }
+
+  // The index of the name given among the setting's names.
+  std::size_t name(Setting id) const {
+    const PrintSetting& setting = SettingOf(id);
+    const std::string& given = text(id);
+    for (std::size_t k = 0; k < setting.names.size(); ++k) {
+      if (setting.names[k].name == given) return k;
+    }
+    throw UsageError{"unknown " + std::string(setting.option.substr(2)) + " '" + given +
+                     "': " + std::string(setting.option) + " takes " + NameList(setting, true)};
+  }
+
+  PointMm point(Setting id) const {
+    const PrintSetting& setting = SettingOf(id);
+    const std::string& at = text(id);
+    const auto comma = at.find(',');
+    if (comma == std::string::npos || at.find(',', comma + 1) != std::string::npos) {
+      throw UsageError{std::string(setting.option) + ": '" + at +
+                       "' is not X,Y: two lengths and one comma between them, e.g. 105mm,80mm "
+                       "(decimals take a point: 105.5mm,80mm)"};
+    }
+    const std::string x = at.substr(0, comma);
+    const std::string y = at.substr(comma + 1);
+    const PointMm point = AsUsage([&] {
+      return PointMm{ParseLength(x, setting.option, RangeText(setting)),
+                     ParseLength(y, setting.option, RangeText(setting))};
+    });
+    CheckRange(setting, point.x, x);
+    CheckRange(setting, point.y, y);
+    return point;
+  }
+
+  // Whole pixels a side, each within the setting's limits.
+  std::pair<int, int> pixelSize(Setting id) const {
+    const PrintSetting& setting = SettingOf(id);
+    const auto [width, height] = AsUsage([&] { return ParseWholeSize(text(id), setting.option); });
+    CheckRange(setting, width, text(id));
+    CheckRange(setting, height, text(id));
+    return {static_cast<int>(width), static_cast<int>(height)};
+  }
+
+ private:
+  const std::map<Setting, std::string>& values_;
+};
+
+// The job the arguments describe.
 PrintJob JobOf(const PrintArguments& parsed) {
   if (parsed.files.size() != 2) {
     throw UsageError{parsed.files.size() < 2 ? "print needs a PICTURE and an OUTPUT file"
                                              : "print takes one PICTURE and one OUTPUT file"};
   }
-  const auto& values = parsed.values;
-  const auto has = [&](const char* name) { return values.count(name) != 0; };
-  const auto text = [&](const char* name) { return values.at(name); };
-  // Values that cannot be read are usage errors.
-  const auto asUsage = [](auto&& read) {
-    try {
-      return read();
-    } catch (const StudioError& failure) {
-      throw UsageError{failure.what()};
-    }
-  };
-  const auto readLength = [&](const char* name) {
-    return asUsage([&] { return ParseLength(text(name), name); });
-  };
-  const auto readNumber = [&](const char* name) {
-    return asUsage([&] { return ParseNumber(text(name), name); });
-  };
-
-  StudioMirror kind = StudioMirror::Cylinder;
-  if (has("--mirror")) {
-    const auto named = StudioMirrorNamed(text("--mirror"));
-    if (!named) throw UsageError{"unknown mirror '" + text("--mirror") + "'"};
-    kind = *named;
+  const OptionReader read(parsed);
+  StudioMirror kind = DefaultSetup(StudioMirror::Cylinder).mirror.kind;
+  if (read.has(Setting::kMirror)) {
+    read.name(Setting::kMirror);  // refuses an unknown name, listing the others
+    kind = *StudioMirrorNamed(read.text(Setting::kMirror));
+  }
+  // An option of another mirror would be ignored: the user meant another mirror, or none.
+  for (const auto& [id, value] : parsed.values) {
+    const PrintSetting& setting = SettingOf(id);
+    if (BelongsTo(setting, kind)) continue;
+    throw UsageError{std::string(setting.option) + " belongs to --mirror " +
+                     MirrorList(setting.mirrors) + ", not to " + StudioMirrorName(kind) +
+                     (read.has(Setting::kMirror) ? "" : " (the default)") +
+                     ": give that --mirror or leave " + std::string(setting.option) + " out"};
   }
   PrintJob job;
   job.setup = DefaultSetup(kind);
   PrintSetup& setup = job.setup;
-  if (has("--diameter")) setup.mirror.diameterMm = readLength("--diameter");
-  if (has("--height")) setup.mirror.heightMm = readLength("--height");
-  if (has("--centre-height")) setup.mirror.centreHeightMm = readLength("--centre-height");
-  if (kind == StudioMirror::Sphere && has("--diameter") && !has("--centre-height")) {
+  if (read.has(Setting::kDiameter)) setup.mirror.diameterMm = read.length(Setting::kDiameter);
+  if (read.has(Setting::kHeight)) setup.mirror.heightMm = read.length(Setting::kHeight);
+  if (read.has(Setting::kCentreHeight)) {
+    setup.mirror.centreHeightMm = read.length(Setting::kCentreHeight);
+  } else if (kind == StudioMirror::Sphere && read.has(Setting::kDiameter)) {
     setup.mirror.centreHeightMm = setup.mirror.diameterMm / 2.0;  // still resting on the sheet
   }
-  if (has("--apex-height")) setup.mirror.apexHeightMm = readLength("--apex-height");
-  if (has("--eye-distance")) setup.viewer.distanceMm = readLength("--eye-distance");
-  if (has("--eye-height") && has("--eye-elevation")) {
+  if (read.has(Setting::kApexHeight)) setup.mirror.apexHeightMm = read.length(Setting::kApexHeight);
+  if (read.has(Setting::kEyeDistance)) {
+    setup.viewer.distanceMm = read.length(Setting::kEyeDistance);
+  }
+  if (read.has(Setting::kEyeHeight) && read.has(Setting::kEyeElevation)) {
     throw UsageError{"give --eye-height or --eye-elevation, not both"};
   }
-  if (has("--eye-height")) setup.viewer.heightMm = readLength("--eye-height");
-  if (has("--eye-elevation")) {
-    const double degrees = readNumber("--eye-elevation");
-    setup.viewer.heightMm = EyeHeightForElevation(setup.viewer.distanceMm, degrees);
+  if (read.has(Setting::kEyeHeight)) setup.viewer.heightMm = read.length(Setting::kEyeHeight);
+  if (read.has(Setting::kEyeElevation)) {
+    setup.viewer.heightMm =
+        EyeHeightForElevation(setup.viewer.distanceMm, read.number(Setting::kEyeElevation));
   }
-  if (has("--paper")) setup.sheet.paper = asUsage([&] { return ParsePaper(text("--paper")); });
-  if (has("--orientation")) {
-    const std::string& name = text("--orientation");
-    if (name == "portrait") {
-      setup.sheet.orientation = Orientation::Portrait;
-    } else if (name == "landscape") {
-      setup.sheet.orientation = Orientation::Landscape;
-    } else if (name == "auto") {
-      setup.sheet.orientation = Orientation::Auto;
-    } else {
-      throw UsageError{"unknown orientation '" + name + "' (portrait, landscape or auto)"};
-    }
+  if (read.has(Setting::kPaper)) {
+    setup.sheet.paper = AsUsage([&] { return ParsePaper(read.text(Setting::kPaper)); });
   }
-  if (has("--margin")) setup.sheet.marginMm = readLength("--margin");
-  if (has("--dpi")) setup.dpi = readNumber("--dpi");
-  if (has("--fitting")) {
-    const std::string& name = text("--fitting");
-    if (name != "fit" && name != "fill") {
-      throw UsageError{"unknown fitting '" + name + "' (fit or fill)"};
-    }
-    setup.fitting = name == "fill" ? Fitting::Fill : Fitting::Fit;
+  if (read.has(Setting::kOrientation)) {
+    setup.sheet.orientation = static_cast<Orientation>(read.name(Setting::kOrientation));
   }
-  if (has("--marks")) {
-    const std::string& name = text("--marks");
-    if (name != "none" && name != "all") throw UsageError{"--marks is none or all"};
-    setup.marks = name == "all";
+  if (read.has(Setting::kMargin)) setup.sheet.marginMm = read.length(Setting::kMargin);
+  if (read.has(Setting::kDpi)) setup.dpi = read.number(Setting::kDpi);
+  if (read.has(Setting::kFitting)) {
+    setup.fitting = static_cast<Fitting>(read.name(Setting::kFitting));
   }
-  if (has("--mirror-at")) {
-    const std::string& at = text("--mirror-at");
-    const auto comma = at.find(',');
-    if (comma == std::string::npos) throw UsageError{"--mirror-at takes X,Y, e.g. 105mm,80mm"};
-    setup.mirrorCentreMm = asUsage([&] {
-      return PointMm{ParseLength(at.substr(0, comma), "--mirror-at"),
-                     ParseLength(at.substr(comma + 1), "--mirror-at")};
-    });
+  if (read.has(Setting::kMarks)) setup.marks = read.name(Setting::kMarks) == 1;
+  if (read.has(Setting::kMirrorAt)) setup.mirrorCentreMm = read.point(Setting::kMirrorAt);
+  if (read.has(Setting::kPictureWidth)) {
+    setup.pictureWidthMm = read.length(Setting::kPictureWidth);
   }
-  if (has("--picture-width")) setup.pictureWidthMm = readLength("--picture-width");
   job.picture = parsed.files[0];
   job.print = parsed.files[1];
-  if (has("--report")) job.report = text("--report");
-  if (has("--preview")) job.preview = text("--preview");
-  if (has("--preview-size")) {
-    int width = 0;
-    int height = 0;
-    char rest = 0;
-    if (std::sscanf(text("--preview-size").c_str(), "%dx%d%c", &width, &height, &rest) != 2) {
-      throw UsageError{"--preview-size takes WIDTHxHEIGHT in pixels, e.g. 800x600"};
-    }
-    job.previewWidth = width;
-    job.previewHeight = height;
+  if (read.has(Setting::kReport)) job.report = read.text(Setting::kReport);
+  if (read.has(Setting::kPreview)) job.preview = read.text(Setting::kPreview);
+  if (read.has(Setting::kPreviewSize)) {
+    std::tie(job.previewWidth, job.previewHeight) = read.pixelSize(Setting::kPreviewSize);
   }
   return job;
 }
@@ -206,21 +280,63 @@ std::string Summary(const PrintJob& job, const PrintPlan& plan) {
 
 }  // namespace
 
-void PrintPrintUsage(std::ostream& stream) {
-  const auto defaults = [](StudioMirror kind) {
-    const PrintSetup s = DefaultSetup(kind);
-    std::string text = "D " + MmText(s.mirror.diameterMm) + " mm";
-    if (kind == StudioMirror::Sphere) {
-      text += ", centre " + MmText(s.mirror.centreHeightMm) + " mm up";
+namespace {
+
+// The words of text filled into lines of at most 80 characters, the first line after `head`
+// (from `column` on, or on a line of its own when the head is longer), the others indented to
+// `column`. A number and the unit after it stay on one line.
+std::string Filled(const std::string& head, const std::string& text, std::size_t column) {
+  constexpr std::size_t kWidth = 80;
+  std::vector<std::string> words;
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = text.find(' ', start);
+    if (end == std::string::npos) end = text.size();
+    std::string word = text.substr(start, end - start);
+    const bool unit = word == "m" || word == "mm" || word == "dpi" || word == "pixels" ||
+                      word == "degrees" || word == "degrees," || word == "mm," || word == "m,";
+    if (unit && !words.empty() && !words.back().empty() &&
+        std::isdigit(static_cast<unsigned char>(words.back().back()))) {
+      words.back() += ' ' + word;
     } else {
-      text += ", H " + MmText(s.mirror.heightMm) + " mm";
+      words.push_back(word);
     }
-    if (kind == StudioMirror::ConeApexDown)
-      text += ", apex " + MmText(s.mirror.apexHeightMm) + " mm up";
-    text += "; eye " + MmText(s.viewer.distanceMm) + " mm away, " + MmText(s.viewer.heightMm) +
-            " mm up";
-    return text;
+    start = end + 1;
+  }
+  std::string filled = head;
+  std::size_t length = head.size();
+  if (length < column || head.empty()) {
+    filled += std::string(column - length, ' ');
+  } else {
+    filled += '\n' + std::string(column, ' ');
+  }
+  length = column;
+  bool first = true;
+  for (const std::string& word : words) {
+    if (!first && length + 1 + word.size() > kWidth) {
+      filled += '\n' + std::string(column, ' ');
+      length = column;
+    } else if (!first) {
+      filled += ' ';
+      ++length;
+    }
+    filled += word;
+    length += word.size();
+    first = false;
+  }
+  return filled + '\n';
+}
+
+}  // namespace
+
+void PrintPrintUsage(std::ostream& stream) {
+  constexpr std::size_t kColumn = 25;  // where the options' texts start
+  const auto item = [&](const std::string& head, const std::string& text) {
+    stream << Filled("  " + head, text, kColumn);
   };
+  const char* const groups[] = {"Mirror:",
+                                "Eye (in front of the mirror, at the bottom edge of "
+                                "the sheet):",
+                                "Sheet:", "Picture:", "Outputs:"};
   stream << "Usage: " << kProgram << " print [OPTIONS] PICTURE OUTPUT\n"
          << "Makes a print at real size for a mirror you own: stand the mirror on the print's\n"
          << "footprint mark, look from the arrow's side at the eye distance and height, and the\n"
@@ -228,49 +344,78 @@ void PrintPrintUsage(std::ostream& stream) {
          << "100 %) or a picture file carrying the resolution; its extension picks the format:\n"
          << PrintFileExtensions() << ".\n"
          << "Every option has a default: the command alone gives an A4 print for a cylinder.\n"
-         << "Lengths take mm (the default), cm or in: 50, 5cm, 2in.\n"
-         << "\n"
-         << "Mirror:\n"
-         << "  --mirror KIND          sphere, cylinder (default), cone-a (apex up), cone-v (apex "
-            "down)\n"
-         << "  --diameter LENGTH      the ball's, the tube's, the apex-up cone's base or the\n"
-         << "                         apex-down cone's top diameter\n"
-         << "  --height LENGTH        the tube's or the cone's height\n"
-         << "  --centre-height LENGTH the ball's centre above the paper (default: resting on it)\n"
-         << "  --apex-height LENGTH   the apex-down cone's apex above the paper (on a stand)\n"
-         << "Eye (in front of the mirror, at the bottom edge of the sheet):\n"
-         << "  --eye-distance LENGTH  from the mirror's axis, along the sheet (0: straight above)\n"
-         << "  --eye-height LENGTH    above the paper\n"
-         << "  --eye-elevation DEG    instead of the height: degrees above the sheet, seen from\n"
-         << "                         the foot of the mirror's axis\n"
-         << "Sheet:\n"
-         << "  --paper NAME|WxH       " << PaperNames() << ",\n"
-         << "                         or a size such as 300x400mm (default A4)\n"
-         << "  --orientation O        portrait, landscape or auto (default: the larger picture)\n"
-         << "  --margin LENGTH        unprinted edge on every side (default 10mm)\n"
-         << "  --dpi N                resolution, 10 to 4800 (default 300)\n"
-         << "Picture:\n"
-         << "  --fit                  the whole picture shows, as large as it can (default)\n"
-         << "  --fill                 the picture covers all the mirror shows of the sheet,\n"
-         << "                         its edges cropped\n"
-         << "  --picture-width LENGTH fix the picture's width as it shows in the mirror\n"
-         << "  --mirror-at X,Y        fix the mirror's centre, from the sheet's top-left corner\n"
-         << "Outputs:\n"
-         << "  --marks none|all       none: only the anamorphosis; all (default): the mirror's\n"
-         << "                         footprint and centre, an arrow to the eye and a legend\n"
-         << "  --preview FILE         the eye's view of the mirror standing on the print\n"
-         << "  --preview-size WxH     its size in pixels (default 1200x900)\n"
-         << "  --report FILE          the print's geometry as JSON, with the classic texts that\n"
-         << "                         show its view in the window's check view\n"
-         << "  --progress             a progress bar on standard error\n"
-         << "  --help                 show this help\n"
-         << "\n"
-         << "Defaults per mirror (A4, 300 dpi, margins 10 mm):\n"
-         << "  sphere    " << defaults(StudioMirror::Sphere) << "\n"
-         << "  cylinder  " << defaults(StudioMirror::Cylinder) << "\n"
-         << "  cone-a    " << defaults(StudioMirror::ConeApexUp) << "\n"
-         << "  cone-v    " << defaults(StudioMirror::ConeApexDown) << "\n"
-         << "\n"
+         << "Lengths take mm (the default), cm or in: 50, 5cm, 2in; decimals take a point.\n";
+  int group = -1;
+  for (const PrintSetting& setting : PrintSettings()) {
+    if (static_cast<int>(setting.group) != group) {
+      group = static_cast<int>(setting.group);
+      stream << (group == 0 ? "\n" : "") << groups[group] << '\n';
+    }
+    std::string head(setting.option);
+    if (!setting.valueName.empty()) {
+      head += ' ';
+      head += setting.valueName;
+    }
+    std::string text(setting.help);
+    if (setting.value == SettingValue::kName && text.empty()) {
+      text = NameList(setting, true);
+    }
+    if (setting.value == SettingValue::kPaper) text = PaperNames() + ", " + text;
+    if (setting.mirrors != kEveryMirror) text += " [" + MirrorList(setting.mirrors) + "]";
+    if (setting.id != Setting::kCentreHeight) {
+      const StudioMirror any =
+          setting.mirrors & MirrorBit(StudioMirror::Cylinder) ? StudioMirror::Cylinder
+          : setting.mirrors & MirrorBit(StudioMirror::Sphere) ? StudioMirror::Sphere
+                                                              : StudioMirror::ConeApexDown;
+      const std::string byDefault = DefaultText(setting, any);
+      if (!byDefault.empty()) {
+        text += SameDefaultForEveryMirror(setting) ? " (default " + byDefault + ")"
+                                                   : " (default per mirror, below)";
+      }
+    }
+    if (setting.value == SettingValue::kLength || setting.value == SettingValue::kNumber ||
+        setting.value == SettingValue::kPixelSize) {
+      text += "; " + RangeText(setting);
+    }
+    item(head, text);
+    if (!setting.forms.empty()) {
+      for (const SettingName& name : setting.names) {
+        item("--" + std::string(name.name),
+             "short for " + std::string(setting.option) + " " + std::string(name.name));
+      }
+    }
+  }
+  stream << "\nDefaults per mirror (A4, " << MmText(DefaultSetup(StudioMirror::Cylinder).dpi)
+         << " dpi, margins " << MmText(DefaultSetup(StudioMirror::Cylinder).sheet.marginMm)
+         << " mm):\n";
+  for (const StudioMirror kind : {StudioMirror::Sphere, StudioMirror::Cylinder,
+                                  StudioMirror::ConeApexUp, StudioMirror::ConeApexDown}) {
+    std::string line = StudioMirrorName(kind);
+    line.resize(10, ' ');
+    bool first = true;
+    for (const PrintSetting& setting : PrintSettings()) {
+      if (setting.group != SettingGroup::kMirror && setting.group != SettingGroup::kEye) continue;
+      if (setting.id == Setting::kMirror) continue;
+      const std::string byDefault = DefaultText(setting, kind);
+      if (byDefault.empty()) continue;
+      line += (first ? "" : ", ") + std::string(setting.option) + " " + byDefault;
+      // As typed: "--diameter 60mm".
+      if (line.size() > 3 && line.compare(line.size() - 3, 3, " mm") == 0) {
+        line.erase(line.size() - 3, 1);
+      }
+      first = false;
+    }
+    stream << Filled("  " + line.substr(0, 8), line.substr(10), 12);
+  }
+  stream << '\n'
+         << Filled("",
+                   "A setup that can be printed but looks mistyped (an eye closer to the "
+                   "mirror than its diameter, a mirror under " +
+                       MmText(kLeastMirrorMm) + " mm, a picture under " +
+                       MmText(kLeastPictureShare * 100.0) +
+                       " % of the mirror's width) gives a warning on standard error, and "
+                       "the print is made.",
+                   0)
          << "OUTPUT, --preview and --report are new files or replace regular files (never the\n"
          << "PICTURE or one another, by any name or link); all are written, or none.\n"
          << "Exit status: 0 done, 1 the setup cannot work or a file failed (no output is left\n"
@@ -293,13 +438,27 @@ int RunPrintCommand(const std::vector<std::string>& arguments, std::ostream& out
     job = JobOf(parsed);
     progress = parsed.progress;
   } catch (const UsageError& error) {
-    err << kProgram << ": " << error.message << "\n\n";
-    PrintPrintUsage(err);
+    // The one message and where to read more, as other command-line tools do.
+    err << kProgram << ": " << error.message << "\nTry '" << kProgram << " print --help'.\n";
     return kExitUsage;
   } catch (const std::exception& failure) {
     err << kProgram << ": " << WithFullStop(failure.what()) << '\n';
     return kExitCommandFailed;
   }
+  const auto warn = [&](const std::vector<std::string>& warnings) {
+    for (const std::string& warning : warnings) {
+      err << kProgram << ": warning: " << WithFullStop(warning) << '\n';
+    }
+  };
+  // Said before a refusal of the layout too (a mistyped unit is often why it has none), but not
+  // beside a refusal of the setup's numbers, which says itself what is wrong.
+  bool checked = true;
+  try {
+    CheckSetup(job.setup);
+  } catch (const StudioError&) {
+    checked = false;
+  }
+  if (checked) warn(SetupWarnings(job.setup));
 
   // The print reads no parameter texts, so the observer has none to quote; it draws the bar.
   const SceneTexts noTexts;
@@ -319,6 +478,7 @@ int RunPrintCommand(const std::vector<std::string>& arguments, std::ostream& out
   try {
     const PrintPlan plan = MakePrint(job, control);
     observer.finish();
+    warn(LayoutWarnings(plan.setup, plan.layout));
     out << Summary(job, plan);
     return kExitSuccess;
   } catch (const std::exception& failure) {

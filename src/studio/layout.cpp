@@ -11,9 +11,13 @@
 #include <exception>
 #include <limits>
 #include <numbers>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "imaging/clamped_int.h"
+#include "studio/print_settings.h"
+#include "studio/setup_warnings.h"
 #include "studio/studio_error.h"
 #include "studio/studio_scene.h"
 #include "transform/worker_threads.h"
@@ -237,10 +241,12 @@ Extent ScanMirror(const MirrorShape& mirror, const StudioGeometry& geometry) {
   return extent;
 }
 
+// The mirror reflects none of the sheet from this eye: thrown inside the search, said with the
+// change that works by LayoutPrint.
+struct NoView {};
+
 [[noreturn]] void NothingInView() {
-  throw StudioError(
-      "From this eye position the mirror reflects none of the sheet: raise --eye-height or "
-      "change --eye-distance");
+  throw NoView{};
 }
 
 // The eye's target moved to where the ray through (0, y) meets the mirror.
@@ -605,13 +611,22 @@ Candidate LayoutOnSheet(const PrintSetup& setup, double aspect, Orientation orie
   return candidate;
 }
 
-}  // namespace
+// Why a setup has no layout, or kNone.
+enum class Failure { kNone, kNothingInView, kTooLittle, kNoFit, kMirrorAt, kPictureWidth };
 
-PrintLayout LayoutPrint(const PrintSetup& setup, double pictureAspect) {
-  CheckSetup(setup);
-  if (!(pictureAspect > 0.0) || !std::isfinite(pictureAspect)) {
-    throw StudioError("The picture has no pixels");
-  }
+struct Attempt {
+  Failure failure = Failure::kNone;
+  PrintLayout layout;
+  double widthMm = 0.0;  // the widest picture the mirror could show (kTooLittle)
+};
+
+// A picture a tenth of the mirror wide (and at least 2 mm) is the least worth printing.
+double LeastPictureMm(const PrintSetup& setup) {
+  return std::max(2.0, 0.1 * setup.mirror.diameterMm);
+}
+
+// The layout of a checked setup, or why there is none.
+Attempt TryLayout(const PrintSetup& setup, double pictureAspect) {
   // Both orientations side by side when either may serve; each keeps its own failure, and
   // they are taken in the order portrait, landscape, as one after the other would.
   const Orientation orientations[2] = {Orientation::Portrait, Orientation::Landscape};
@@ -629,11 +644,19 @@ PrintLayout LayoutPrint(const PrintSetup& setup, double pictureAspect) {
       failures[k] = std::current_exception();
     }
   });
+  Attempt attempt;
   Candidate best;
   double regionWidthMm = 0.0;
   for (int k = 0; k < 2; ++k) {
     if (!wanted(k)) continue;
-    if (failures[k]) std::rethrow_exception(failures[k]);
+    if (failures[k]) {
+      try {
+        std::rethrow_exception(failures[k]);
+      } catch (const NoView&) {
+        attempt.failure = Failure::kNothingInView;
+        return attempt;
+      }
+    }
     const Candidate& candidate = candidates[k];
     regionWidthMm = std::max(regionWidthMm, candidate.regionWidthMm);
     if (candidate.found &&
@@ -641,34 +664,193 @@ PrintLayout LayoutPrint(const PrintSetup& setup, double pictureAspect) {
       best = candidate;
     }
   }
-  // A picture a tenth of the mirror wide (and at least 2 mm) is the least worth printing.
-  const double least = std::max(2.0, 0.1 * setup.mirror.diameterMm);
-  const auto tooLittle = [](double widthMm) {
-    return StudioError(
-        "From this eye position the mirror shows too little of the sheet: the "
-        "picture would be at most " +
-        MmText(widthMm) + " mm wide in it; raise --eye-height or change --eye-distance");
-  };
+  const double least = LeastPictureMm(setup);
   if (best.found) {
+    attempt.layout = best.layout;
     if (!setup.pictureWidthMm && best.layout.pictureWidthMm < least) {
-      throw tooLittle(best.layout.pictureWidthMm);
+      attempt.failure = Failure::kTooLittle;
+      attempt.widthMm = best.layout.pictureWidthMm;
     }
-    return best.layout;
+    return attempt;
   }
   if (setup.mirrorCentreMm) {
-    throw StudioError(
-        "No picture fits with the mirror at this place (--mirror-at): its footprint and "
-        "anamorphosis must lie on the printable area; move it or leave --mirror-at out");
+    attempt.failure = Failure::kMirrorAt;
+  } else if (setup.pictureWidthMm) {
+    attempt.failure = Failure::kPictureWidth;
+  } else if (regionWidthMm < least) {
+    attempt.failure = Failure::kTooLittle;
+    attempt.widthMm = regionWidthMm;
+  } else {
+    attempt.failure = Failure::kNoFit;
   }
-  if (setup.pictureWidthMm) {
-    throw StudioError("A picture " + MmText(*setup.pictureWidthMm) +
-                      " mm wide in the mirror does not fit this sheet: choose a smaller "
-                      "--picture-width, a larger --paper, or leave --picture-width out");
+  return attempt;
+}
+
+// Whether a changed setup lays out with a picture at least leastMm wide; a setup its checks
+// refuse does not.
+bool Works(const PrintSetup& setup, double pictureAspect, const std::stop_token& stop,
+           double leastMm = 0.0) {
+  if (stop.stop_requested()) throw RenderCancelled();
+  try {
+    CheckSetup(setup);
+  } catch (const StudioError&) {
+    return false;
   }
-  if (regionWidthMm < least) throw tooLittle(regionWidthMm);
-  throw StudioError(
-      "No picture fits: what the mirror shows of the sheet does not fit on the printable area; "
-      "choose a larger --paper, a smaller --margin, or another eye position");
+  const Attempt attempt = TryLayout(setup, pictureAspect);
+  return attempt.failure == Failure::kNone && attempt.layout.pictureWidthMm >= leastMm;
+}
+
+// The eye height nearest to the setup's (by ratio) at its eye distance for which the same
+// layout search succeeds with a picture at least leastMm wide, or none. Heights a quarter apart
+// are tried in turn above and below, from a sixteenth of the eye's height up to sixteen times
+// it or four times the larger of the eye's distance and the mirror's top; halving the last
+// step settles the edge of the heights that work, and a round number past the edge that still
+// works is given.
+std::optional<double> WorkingEyeHeight(const PrintSetup& setup, double pictureAspect,
+                                       const std::stop_token& stop, double leastMm) {
+  const PrintSetting& heights = SettingOf(Setting::kEyeHeight);
+  const double start = setup.viewer.heightMm;
+  PrintSetup trial = setup;
+  const auto works = [&](double height) {
+    if (!InRange(heights, height)) return false;
+    trial.viewer.heightMm = height;
+    return Works(trial, pictureAspect, stop, leastMm);
+  };
+  double bottom = 0.0;
+  double top = 0.0;
+  MirrorHeights(setup.mirror, bottom, top);
+  if (setup.mirror.kind == StudioMirror::Sphere) {
+    top = setup.mirror.centreHeightMm + setup.mirror.diameterMm / 2.0;
+  }
+  const double highest = std::max(16.0 * start, 4.0 * std::max(setup.viewer.distanceMm, top));
+  const double lowest = start / 16.0;
+  constexpr double kStep = 1.25;
+  double failing = start;
+  double found = 0.0;
+  for (double up = start * kStep, down = start / kStep;
+       found == 0.0 && (up <= highest || down >= lowest); up *= kStep, down /= kStep) {
+    if (up <= highest && works(up)) {
+      found = up;
+      failing = up / kStep;
+    } else if (down >= lowest && works(down)) {
+      found = down;
+      failing = down * kStep;
+    }
+  }
+  if (found == 0.0) return std::nullopt;
+  for (int k = 0; k < 6; ++k) {
+    const double middle = std::sqrt(found * failing);
+    if (works(middle)) {
+      found = middle;
+    } else {
+      failing = middle;
+    }
+  }
+  // Rounded away from the failing side to 10 mm (1 mm under 100 mm), if that still works.
+  const double unit = found >= 100.0 ? 10.0 : 1.0;
+  const double round =
+      found > failing ? std::ceil(found / unit) * unit : std::floor(found / unit) * unit;
+  if (round != found && works(round)) return round;
+  return found;
+}
+
+// The smallest A-series sheet larger than the setup's on which it lays out, or none.
+std::optional<PaperSize> WorkingPaper(const PrintSetup& setup, double pictureAspect,
+                                      const std::stop_token& stop) {
+  const PaperSize& paper = setup.sheet.paper;
+  PrintSetup trial = setup;
+  for (const char* name : {"A5", "A4", "A3", "A2", "A1", "A0"}) {
+    trial.sheet.paper = ParsePaper(name);
+    if (trial.sheet.paper.shortMm < paper.shortMm || trial.sheet.paper.longMm < paper.longMm ||
+        trial.sheet.paper.shortMm * trial.sheet.paper.longMm <= paper.shortMm * paper.longMm) {
+      continue;
+    }
+    if (Works(trial, pictureAspect, stop)) return trial.sheet.paper;
+  }
+  return std::nullopt;
+}
+
+// The change of eye height that works, as the end of a message, or what else to change. The
+// height sought is one at which the picture shows at least kLeastPictureShare of the mirror's
+// width (no warning then); failing that, any at which it prints.
+std::string EyeHeightRemedy(const PrintSetup& setup, double pictureAspect,
+                            const std::stop_token& stop) {
+  auto height =
+      WorkingEyeHeight(setup, pictureAspect, stop, kLeastPictureShare * setup.mirror.diameterMm);
+  if (!height) height = WorkingEyeHeight(setup, pictureAspect, stop, 0.0);
+  const std::string distance = MmText(setup.viewer.distanceMm);
+  if (!height) {
+    return "no --eye-height at this --eye-distance (" + distance +
+           " mm) serves this mirror: change --eye-distance";
+  }
+  const bool higher = *height > setup.viewer.heightMm;
+  return std::string("the eye is too ") + (higher ? "low" : "high") +
+         " for this mirror: " + (higher ? "raise" : "lower") + " it to about " + MmText(*height) +
+         " mm (--eye-height " + MmText(*height) + "mm at --eye-distance " + distance +
+         "mm), which works";
+}
+
+}  // namespace
+
+PrintLayout LayoutPrint(const PrintSetup& setup, double pictureAspect,
+                        const std::stop_token& stop) {
+  CheckSetup(setup);
+  if (!(pictureAspect > 0.0) || !std::isfinite(pictureAspect)) {
+    throw StudioError("The picture has no pixels");
+  }
+  const Attempt attempt = TryLayout(setup, pictureAspect);
+  const std::string eye = "From this eye, " + MmText(setup.viewer.distanceMm) +
+                          " mm from the mirror's axis and " + MmText(setup.viewer.heightMm) +
+                          " mm up, ";
+  switch (attempt.failure) {
+    case Failure::kNone:
+      return attempt.layout;
+    case Failure::kNothingInView:
+      throw StudioError(eye + "the mirror reflects none of the sheet: " +
+                        EyeHeightRemedy(setup, pictureAspect, stop));
+    case Failure::kTooLittle:
+      throw StudioError(eye +
+                        "the mirror shows too little of the sheet: the picture would be at "
+                        "most " +
+                        MmText(attempt.widthMm) + " mm wide in it; " +
+                        EyeHeightRemedy(setup, pictureAspect, stop));
+    case Failure::kMirrorAt:
+      throw StudioError(
+          "No picture fits with the mirror at this place (--mirror-at): its footprint and "
+          "anamorphosis must lie on the printable area; move it or leave --mirror-at out");
+    case Failure::kPictureWidth: {
+      PrintSetup free = setup;
+      free.pictureWidthMm.reset();
+      const Attempt widest = TryLayout(free, pictureAspect);
+      std::string message = "A picture " + MmText(*setup.pictureWidthMm) +
+                            " mm wide in the mirror does not fit this sheet: ";
+      if (widest.failure == Failure::kNone) {
+        message += "at most about " + MmText(std::floor(widest.layout.pictureWidthMm)) +
+                   " mm fits, which --picture-width " +
+                   MmText(std::floor(widest.layout.pictureWidthMm)) +
+                   "mm or leaving --picture-width out gives; or choose a larger --paper";
+      } else {
+        message +=
+            "choose a smaller --picture-width, a larger --paper, or leave "
+            "--picture-width out";
+      }
+      throw StudioError(message);
+    }
+    case Failure::kNoFit:
+      break;
+  }
+  // What the mirror shows of the sheet is larger than the printable area: a larger sheet, if
+  // one holds it, else an eye from which the anamorphosis is smaller.
+  const std::string noFit = "No picture fits on " + setup.sheet.paper.name + ": from this eye (" +
+                            MmText(setup.viewer.distanceMm) + " mm from the mirror's axis, " +
+                            MmText(setup.viewer.heightMm) +
+                            " mm up) the anamorphosis spreads beyond the printable area";
+  if (const auto paper = WorkingPaper(setup, pictureAspect, stop)) {
+    throw StudioError(noFit + "; --paper " + paper->name + " holds it, or " +
+                      EyeHeightRemedy(setup, pictureAspect, stop));
+  }
+  throw StudioError(noFit + ", and no sheet up to A0 holds it; " +
+                    EyeHeightRemedy(setup, pictureAspect, stop));
 }
 
 }  // namespace lustrowidy

@@ -2,6 +2,8 @@
 // on it, where the eye looks, and where the picture sits in the eye's view.
 #pragma once
 
+#include <stop_token>
+
 #include "geometry/vector3.h"
 #include "studio/print_setup.h"
 
@@ -34,8 +36,11 @@ struct PrintLayout {
 // picture's size and place so that the picture (of width / height pictureAspect) shows whole in
 // the mirror ("fit") or covers what the mirror shows of the printable area ("fill"), and the
 // whole anamorphosis lies on the printable area above the legend. A fixed mirror position or
-// picture width is kept. Throws StudioError with what to change when no layout exists.
-PrintLayout LayoutPrint(const PrintSetup& setup, double pictureAspect);
+// picture width is kept. Throws StudioError with what to change when no layout exists: the
+// change is computed (an eye height or a sheet with which the same search succeeds), which takes
+// further layouts; a stop request ends that search with RenderCancelled.
+PrintLayout LayoutPrint(const PrintSetup& setup, double pictureAspect,
+                        const std::stop_token& stop = {});
 
 // The gap kept between the anamorphosis and the edges of the printable area, and the strip kept
 // for the legend when marks are drawn.

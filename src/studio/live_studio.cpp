@@ -20,7 +20,7 @@ StudioPanes RenderStudioPanes(const PrintSetup& setup, const StudioPicture& pict
   const Bitmap& bitmap = picture.bitmap();
   if (bitmap.empty()) throw StudioError("The picture has no pixels");
   const PrintLayout layout =
-      LayoutPrint(setup, static_cast<double>(bitmap.width()) / bitmap.height());
+      LayoutPrint(setup, static_cast<double>(bitmap.width()) / bitmap.height(), stop);
   if (stop.stop_requested()) throw RenderCancelled();
   // The resolution at which the printable area just fits the pane.
   const double dpi = std::min(printWidth / (layout.printableWidthMm / kMmPerInch),

@@ -4,27 +4,11 @@
 #include <cmath>
 #include <numbers>
 
+#include "studio/print_settings.h"
 #include "studio/studio_error.h"
 
 namespace lustrowidy {
 namespace {
-
-// The greatest sensible length: a mirror, a viewer or a sheet beyond 100 m is a typing error.
-constexpr double kMaxLengthMm = 100000.0;
-
-void RequirePositive(double value, const char* option, const char* meaning) {
-  if (!(value > 0.0) || !(value <= kMaxLengthMm)) {
-    throw StudioError(std::string(option) + " must be greater than 0 and at most 100 m (" +
-                      meaning + ")");
-  }
-}
-
-void RequireNotNegative(double value, const char* option, const char* meaning) {
-  if (!(value >= 0.0) || !(value <= kMaxLengthMm)) {
-    throw StudioError(std::string(option) + " must be at least 0 and at most 100 m (" + meaning +
-                      ")");
-  }
-}
 
 // Refuses an eye inside the mirror or one that can see no reflecting part of it.
 void CheckEye(const MirrorShape& mirror, const Viewer& eye) {
@@ -96,13 +80,19 @@ const char* StudioMirrorName(StudioMirror kind) {
 }
 
 double EyeHeightForElevation(double distanceMm, double degrees) {
-  if (!(degrees > 0.0 && degrees < 90.0)) {
-    throw StudioError("--eye-elevation must lie between 0 and 90 degrees");
-  }
+  CheckRange(SettingOf(Setting::kEyeElevation), degrees);
   if (!(distanceMm > 0.0)) {
     throw StudioError("An eye straight above the mirror (--eye-distance 0) needs --eye-height");
   }
-  return distanceMm * std::tan(degrees * std::numbers::pi / 180.0);
+  const double height = distanceMm * std::tan(degrees * std::numbers::pi / 180.0);
+  const PrintSetting& eyeHeight = SettingOf(Setting::kEyeHeight);
+  if (!InRange(eyeHeight, height)) {
+    throw StudioError("--eye-elevation " + LimitText(degrees, "degrees") + " at " +
+                      LimitText(distanceMm, "mm") + " puts the eye " + LimitText(height, "mm") +
+                      " up; " + std::string(eyeHeight.option) + " must lie between " +
+                      RangeText(eyeHeight) + ": choose another elevation or --eye-height");
+  }
+  return height;
 }
 
 PrintSetup DefaultSetup(StudioMirror kind) {
@@ -138,29 +128,26 @@ PrintSetup DefaultSetup(StudioMirror kind) {
 
 void CheckSetup(const PrintSetup& setup) {
   const MirrorShape& mirror = setup.mirror;
-  RequirePositive(mirror.diameterMm, "--diameter", "the mirror's diameter");
-  if (mirror.kind == StudioMirror::Sphere) {
-    RequireNotNegative(mirror.centreHeightMm, "--centre-height",
-                       "the ball's centre above the paper");
-  } else {
-    RequirePositive(mirror.heightMm, "--height", "the mirror's height");
-  }
-  if (mirror.kind == StudioMirror::ConeApexDown) {
-    RequireNotNegative(mirror.apexHeightMm, "--apex-height", "the apex above the paper");
-  }
-  RequireNotNegative(setup.viewer.distanceMm, "--eye-distance", "from the mirror's axis");
-  RequirePositive(setup.viewer.heightMm, "--eye-height", "the eye above the paper");
-  if (!(setup.dpi >= kMinDpi && setup.dpi <= kMaxDpi)) {
-    throw StudioError("--dpi must lie between 10 and 4800");
-  }
+  const auto check = [&](Setting id, double value) {
+    if (BelongsTo(SettingOf(id), mirror.kind)) CheckRange(SettingOf(id), value);
+  };
+  check(Setting::kDiameter, mirror.diameterMm);
+  check(Setting::kHeight, mirror.heightMm);
+  check(Setting::kCentreHeight, mirror.centreHeightMm);
+  check(Setting::kApexHeight, mirror.apexHeightMm);
+  check(Setting::kEyeDistance, setup.viewer.distanceMm);
+  check(Setting::kEyeHeight, setup.viewer.heightMm);
+  check(Setting::kDpi, setup.dpi);
   const Sheet& sheet = setup.sheet;
-  RequirePositive(sheet.paper.shortMm, "--paper", "the sheet's sides");
-  RequirePositive(sheet.paper.longMm, "--paper", "the sheet's sides");
-  RequireNotNegative(sheet.marginMm, "--margin", "on every side of the sheet");
+  check(Setting::kPaper, sheet.paper.shortMm);
+  check(Setting::kPaper, sheet.paper.longMm);
+  check(Setting::kMargin, sheet.marginMm);
   const double printableShort = sheet.paper.shortMm - 2.0 * sheet.marginMm;
   if (!(printableShort >= kMinPrintableMm)) {
-    throw StudioError("--margin " + MmText(sheet.marginMm) + " mm leaves less than 20 mm of the " +
-                      MmText(sheet.paper.shortMm) + " mm side of the sheet: make it smaller");
+    throw StudioError(
+        "--margin " + MmText(sheet.marginMm) + " mm leaves less than " + MmText(kMinPrintableMm) +
+        " mm of the " + MmText(sheet.paper.shortMm) + " mm side of the sheet: make it at most " +
+        MmText(std::floor((sheet.paper.shortMm - kMinPrintableMm) * 5.0) / 10.0) + " mm");
   }
   const double printableLong = sheet.paper.longMm - 2.0 * sheet.marginMm;
   const double footprint = 2.0 * FootprintRadiusMm(mirror);
@@ -170,8 +157,10 @@ void CheckSetup(const PrintSetup& setup) {
                       " x " + MmText(printableLong) +
                       " mm); choose a larger --paper or a smaller --margin");
   }
-  if (setup.pictureWidthMm) {
-    RequirePositive(*setup.pictureWidthMm, "--picture-width", "the picture's width in the mirror");
+  if (setup.pictureWidthMm) check(Setting::kPictureWidth, *setup.pictureWidthMm);
+  if (setup.mirrorCentreMm) {
+    check(Setting::kMirrorAt, setup.mirrorCentreMm->x);
+    check(Setting::kMirrorAt, setup.mirrorCentreMm->y);
   }
   CheckEye(mirror, setup.viewer);
 }

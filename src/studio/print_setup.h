@@ -69,7 +69,11 @@ struct PrintSetup {
 // out large and clear, on A4 at 300 dpi.
 PrintSetup DefaultSetup(StudioMirror kind);
 
-// The limits the setup's numbers must keep.
+// The limits the setup's numbers must keep. Lengths: a mirror, a viewer or a sheet beyond 100 m
+// is a typing error, and a positive length under a tenth of a millimetre (the finest a length is
+// shown) one too.
+inline constexpr double kMaxLengthMm = 100000.0;
+inline constexpr double kLeastLengthMm = 0.1;
 inline constexpr double kMinDpi = 10.0;
 inline constexpr double kMaxDpi = 4800.0;
 inline constexpr double kMinPrintableMm = 20.0;

@@ -58,18 +58,57 @@ std::size_t NumberLength(std::string_view text) {
   return k;
 }
 
-// The number at the start of text and what follows it (white space skipped).
-bool LeadingNumber(std::string_view text, double& value, std::string_view& rest) {
+enum class Reading { kNumber, kNone, kOutOfRange };
+
+// The number at the start of text and what follows it (white space skipped). A number too large
+// or too close to 0 for a double is kOutOfRange rather than infinity or 0.
+Reading LeadingNumber(std::string_view text, double& value, std::string_view& rest) {
   const std::size_t length = NumberLength(text);
-  if (length == 0) return false;
+  if (length == 0) return Reading::kNone;
   std::string digits(text.substr(0, length));
   if (digits.front() == '+') digits.erase(0, 1);
   const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-  if (error != std::errc() || end != digits.data() + digits.size() || !std::isfinite(value)) {
-    return false;
+  if (end != digits.data() + digits.size()) return Reading::kNone;
+  if (error == std::errc::result_out_of_range || (error == std::errc() && !std::isfinite(value))) {
+    return Reading::kOutOfRange;
   }
+  if (error != std::errc()) return Reading::kNone;
   rest = Trimmed(text.substr(length));
-  return true;
+  return Reading::kNumber;
+}
+
+// The text with every comma between two digits made a decimal point, when it has one: what a
+// user who writes decimals with a comma meant.
+std::optional<std::string> WithDecimalPoints(std::string_view text) {
+  std::string mended(text);
+  bool changed = false;
+  for (std::size_t k = 1; k + 1 < mended.size(); ++k) {
+    if (mended[k] == ',' && std::isdigit(static_cast<unsigned char>(mended[k - 1])) &&
+        std::isdigit(static_cast<unsigned char>(mended[k + 1]))) {
+      mended[k] = '.';
+      changed = true;
+    }
+  }
+  if (!changed) return std::nullopt;
+  return mended;
+}
+
+// The refusal of a text that is not a `kind` ("a length", "a number"): with the user's own text
+// mended when a decimal comma is the fault, out of range with the range when it is a number too
+// large or too small for any setting.
+[[noreturn]] void Unreadable(std::string_view text, std::string_view what, std::string_view kind,
+                             std::string_view example, Reading reading, std::string_view range) {
+  std::string message =
+      std::string(what) + ": '" + std::string(text) + "' is not " + std::string(kind);
+  if (reading == Reading::kOutOfRange) {
+    message = std::string(what) + ": '" + std::string(text) + "' is out of range";
+    if (!range.empty()) message += " (" + std::string(range) + ")";
+  } else if (const auto mended = WithDecimalPoints(text)) {
+    message += ": write " + *mended + " (decimals take a point, not a comma)";
+  } else if (!example.empty()) {
+    message += " (" + std::string(example) + ")";
+  }
+  throw StudioError(message);
 }
 
 // Millimetres per unit for "mm", "cm", "in" (any letter case); nothing else.
@@ -81,10 +120,7 @@ std::optional<double> UnitScale(std::string_view unit) {
   return std::nullopt;
 }
 
-[[noreturn]] void BadLength(std::string_view text, std::string_view what) {
-  throw StudioError(std::string(what) + ": '" + std::string(text) +
-                    "' is not a length (write a number with mm, cm or in, e.g. 50mm)");
-}
+constexpr std::string_view kLengthExample = "write a number with mm, cm or in, e.g. 50mm";
 
 struct NamedPaper {
   const char* name;
@@ -106,25 +142,50 @@ constexpr std::array<NamedPaper, 9> kPapers{{
 
 }  // namespace
 
-double ParseNumber(std::string_view text, std::string_view what) {
+double ParseNumber(std::string_view text, std::string_view what, std::string_view range) {
   text = Trimmed(text);
   double value = 0.0;
   std::string_view rest;
-  if (!LeadingNumber(text, value, rest) || !rest.empty()) {
-    throw StudioError(std::string(what) + ": '" + std::string(text) + "' is not a number");
+  const Reading reading = LeadingNumber(text, value, rest);
+  if (reading != Reading::kNumber || !rest.empty()) {
+    Unreadable(text, what, "a number", "", reading, range);
   }
   return value;
 }
 
-double ParseLength(std::string_view text, std::string_view what) {
+double ParseLength(std::string_view text, std::string_view what, std::string_view range) {
   const std::string_view trimmed = Trimmed(text);
   double value = 0.0;
   std::string_view unit;
-  if (!LeadingNumber(trimmed, value, unit)) BadLength(trimmed, what);
+  const Reading reading = LeadingNumber(trimmed, value, unit);
+  if (reading != Reading::kNumber) {
+    Unreadable(trimmed, what, "a length", kLengthExample, reading, range);
+  }
   if (unit.empty()) return value;
   const auto scale = UnitScale(unit);
-  if (!scale) BadLength(trimmed, what);
+  if (!scale) Unreadable(trimmed, what, "a length", kLengthExample, reading, range);
   return value * *scale;
+}
+
+std::pair<double, double> ParseWholeSize(std::string_view text, std::string_view what) {
+  const std::string_view trimmed = Trimmed(text);
+  constexpr std::string_view kExample = "write WIDTHxHEIGHT in whole pixels, e.g. 800x600";
+  double sides[2] = {0.0, 0.0};
+  std::string_view rest = trimmed;
+  for (int k = 0; k < 2; ++k) {
+    const Reading reading = LeadingNumber(rest, sides[k], rest);
+    if (reading != Reading::kNumber) Unreadable(trimmed, what, "a size", kExample, reading, "");
+    if (k == 0) {
+      if (rest.empty() || (rest.front() != 'x' && rest.front() != 'X')) {
+        Unreadable(trimmed, what, "a size", kExample, Reading::kNone, "");
+      }
+      rest = Trimmed(rest.substr(1));
+    }
+  }
+  if (!rest.empty() || sides[0] != std::floor(sides[0]) || sides[1] != std::floor(sides[1])) {
+    Unreadable(trimmed, what, "a size", kExample, Reading::kNone, "");
+  }
+  return {sides[0], sides[1]};
 }
 
 PaperSize ParsePaper(std::string_view text) {
@@ -135,18 +196,25 @@ PaperSize ParsePaper(std::string_view text) {
   }
   // WxH: two lengths around an 'x'; a unit after the second alone applies to both.
   const auto bad = [&]() -> StudioError {
-    return StudioError("--paper: '" + std::string(trimmed) + "' is neither a paper name (" +
-                       PaperNames() + ") nor a size WxH such as 210x297mm");
+    std::string message = "--paper: '" + std::string(trimmed) + "' is neither a paper name (" +
+                          PaperNames() + ") nor a size WxH such as 210x297mm";
+    if (const auto mended = WithDecimalPoints(trimmed)) {
+      message += ": write " + *mended + " (decimals take a point, not a comma)";
+    }
+    return StudioError(message);
   };
   double first = 0.0;
   double second = 0.0;
   std::string_view afterFirst;
-  if (!LeadingNumber(trimmed, first, afterFirst)) throw bad();
+  if (LeadingNumber(trimmed, first, afterFirst) != Reading::kNumber) throw bad();
   const std::size_t cross = afterFirst.find_first_of("xX");
   if (cross == std::string_view::npos) throw bad();
   const std::string_view firstUnit = Trimmed(afterFirst.substr(0, cross));
   std::string_view secondUnit;
-  if (!LeadingNumber(Trimmed(afterFirst.substr(cross + 1)), second, secondUnit)) throw bad();
+  if (LeadingNumber(Trimmed(afterFirst.substr(cross + 1)), second, secondUnit) !=
+      Reading::kNumber) {
+    throw bad();
+  }
   const auto secondScale = secondUnit.empty() ? std::optional<double>(1.0) : UnitScale(secondUnit);
   const auto firstScale = firstUnit.empty() ? secondScale : UnitScale(firstUnit);
   if (!firstScale || !secondScale) throw bad();

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace lustrowidy {
 
@@ -19,11 +20,17 @@ constexpr double PointsFromMm(double mm) noexcept {
 }
 
 // A length with an optional unit (mm, cm, in; none means mm), e.g. "50", "5cm", "1.5 in".
-// Throws StudioError naming `what` when the text is not such a length.
-double ParseLength(std::string_view text, std::string_view what);
+// Throws StudioError naming `what` when the text is not such a length: a decimal comma gets the
+// text as it should be written ("write 5.5cm"), a number no double holds (1e999, 1e-400) is out
+// of range, followed by `range` when one is given.
+double ParseLength(std::string_view text, std::string_view what, std::string_view range = {});
 
-// A plain decimal number (no unit). Throws StudioError naming `what`.
-double ParseNumber(std::string_view text, std::string_view what);
+// A plain decimal number (no unit). Throws StudioError naming `what`, as ParseLength.
+double ParseNumber(std::string_view text, std::string_view what, std::string_view range = {});
+
+// WIDTHxHEIGHT in whole numbers ("800x600"), not checked against any range. Throws StudioError
+// naming `what`.
+std::pair<double, double> ParseWholeSize(std::string_view text, std::string_view what);
 
 // A sheet, its shorter side first.
 struct PaperSize {

@@ -11,6 +11,7 @@
 #include "cli/command_line.h"
 #include "imaging/picture_file.h"
 #include "imaging/scratch_folder.h"
+#include "studio/print_settings.h"
 
 namespace lustrowidy {
 namespace {
@@ -48,7 +49,7 @@ TEST_F(PrintCommandTest, HelpNamesEveryOption) {
   EXPECT_EQ(help.status, kExitSuccess);
   EXPECT_EQ(help.out.rfind("Usage: lustrowidy-cli print [OPTIONS] PICTURE OUTPUT\n", 0), 0u);
   for (const char* option : {"--mirror KIND",
-                             "sphere, cylinder (default), cone-a (apex up), cone-v (apex down)",
+                             "sphere, cylinder, cone-a (apex up) or cone-v (apex",
                              "--paper NAME|WxH",
                              "--dpi N",
                              "--marks none|all",
@@ -63,20 +64,45 @@ TEST_F(PrintCommandTest, HelpNamesEveryOption) {
                              "--eye-elevation",
                              "--orientation",
                              "--margin",
-                             "--fit",
-                             "--fill",
+                             "--fitting fit|fill",
+                             "--fit                  short for --fitting fit",
+                             "--fill                 short for --fitting fill",
                              "--picture-width",
                              "--mirror-at",
                              "--preview-size",
                              "--progress"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
+  // Each setting of the table, with its limits as the checks apply them.
+  std::string flat = help.out;
+  for (std::size_t at = 0; (at = flat.find("\n  ", at)) != std::string::npos;) {
+    const auto text = flat.find_first_not_of(' ', at + 1);
+    if (flat.compare(text, 2, "--") == 0 || at + 1 + 25 != text) {
+      ++at;
+      continue;
+    }
+    flat.replace(at, text - at, " ");  // a continued line joined to the one before
+  }
+  for (const PrintSetting& setting : PrintSettings()) {
+    SCOPED_TRACE(std::string(setting.option));
+    EXPECT_NE(flat.find("  " + std::string(setting.option)), std::string::npos);
+    if (setting.unit.empty() || setting.value == SettingValue::kPoint) continue;
+    EXPECT_NE(flat.find(RangeText(setting)), std::string::npos) << flat;
+  }
+  for (const char* line : {"sphere    --diameter 60mm, --centre-height 30mm",
+                           "--dpi N                resolution in dots per inch (default 300); "
+                           "10 to 4800 dpi",
+                           "its size in pixels (default 1200x900); 1 to 8000 pixels"}) {
+    EXPECT_NE(flat.find(line), std::string::npos) << line << "\n" << flat;
+  }
   std::ostringstream out, err;
   RunCommandLine({"--help"}, out, err);
   EXPECT_NE(out.str().find("print [OPTIONS] PICTURE OUTPUT"), std::string::npos);
 }
 
-TEST_F(PrintCommandTest, UsageErrorsExitTwoWithTheUsage) {
+// A usage error is its one message and where to read more, on standard error, as other
+// command-line tools do; the whole help stays out of the way.
+TEST_F(PrintCommandTest, UsageErrorsSayTheOneMessageAndWhereTheHelpIs) {
   const std::string picture = PathOf("picture.bmp");
   const std::string output = PathOf("print.bmp");
   const struct {
@@ -87,24 +113,71 @@ TEST_F(PrintCommandTest, UsageErrorsExitTwoWithTheUsage) {
       {{picture}, "print needs a PICTURE and an OUTPUT file"},
       {{picture, output, "extra.bmp"}, "print takes one PICTURE and one OUTPUT file"},
       {{"--verbose", picture, output}, "unknown option '--verbose'"},
-      {{"--mirror", "torus", picture, output}, "unknown mirror 'torus'"},
+      {{"--diamter", "5cm", picture, output},
+       "unknown option '--diamter'; did you mean --diameter?"},
+      {{"-x", picture, output}, "unknown option '-x'"},
+      // Unknown names list the valid ones.
+      {{"--mirror", "cone", picture, output},
+       "unknown mirror 'cone': --mirror takes sphere, cylinder, cone-a (apex up) or cone-v (apex "
+       "down)"},
+      {{"--orientation", "sideways", picture, output},
+       "unknown orientation 'sideways': --orientation takes portrait, landscape or auto (the one "
+       "with the larger picture)"},
+      {{"--marks", "some", picture, output},
+       "unknown marks 'some': --marks takes none (only the anamorphosis) or all (footprint, "
+       "centre, arrow and legend)"},
+      {{"--fitting", "crop", picture, output},
+       "unknown fitting 'crop': --fitting takes fit (the whole picture) or fill (cropped)"},
+      {{"--paper=A9", picture, output},
+       "--paper: 'A9' is neither a paper name (A5, A4, A3, A2, A1, A0, Letter, Legal, Tabloid) "
+       "nor a size WxH such as 210x297mm"},
+      // A decimal comma gets the user's own number written with a point.
+      {{"--diameter", "5,5cm", picture, output},
+       "--diameter: '5,5cm' is not a length: write 5.5cm (decimals take a point, not a comma)"},
+      {{"--dpi", "300,5", picture, output},
+       "--dpi: '300,5' is not a number: write 300.5 (decimals take a point, not a comma)"},
+      {{"--paper", "210,5x297", picture, output},
+       "--paper: '210,5x297' is neither a paper name (A5, A4, A3, A2, A1, A0, Letter, Legal, "
+       "Tabloid) nor a size WxH such as 210x297mm: write 210.5x297 (decimals take a point, not a "
+       "comma)"},
+      {{"--mirror-at", "10,5,80", picture, output},
+       "--mirror-at: '10,5,80' is not X,Y: two lengths and one comma between them, e.g. "
+       "105mm,80mm (decimals take a point: 105.5mm,80mm)"},
       {{"--dpi", "many", picture, output}, "--dpi: 'many' is not a number"},
-      {{"--diameter", "5km", picture, output}, "--diameter: '5km' is not a length"},
-      {{"--paper=A9", picture, output}, "--paper: 'A9' is neither a paper name"},
-      {{"--marks", "some", picture, output}, "--marks is none or all"},
-      {{"--orientation", "sideways", picture, output}, "unknown orientation 'sideways'"},
+      {{"--diameter", "5km", picture, output},
+       "--diameter: '5km' is not a length (write a number with mm, cm or in, e.g. 50mm)"},
+      {{"--diameter", "1e999", picture, output},
+       "--diameter: '1e999' is out of range (0.1 mm to 100 m)"},
+      // The preview's size is read as every other number: no silent wrap, whole pixels.
+      {{"--preview-size", "big", picture, output},
+       "--preview-size: 'big' is not a size (write WIDTHxHEIGHT in whole pixels, e.g. 800x600)"},
+      {{"--preview-size", "800.5x600", picture, output},
+       "--preview-size: '800.5x600' is not a size (write WIDTHxHEIGHT in whole pixels, e.g. "
+       "800x600)"},
+      {{"--preview-size", "800x600x3", picture, output},
+       "--preview-size: '800x600x3' is not a size (write WIDTHxHEIGHT in whole pixels, e.g. "
+       "800x600)"},
+      // Options of another mirror would be ignored: refused, naming the mirror they belong to.
+      {{"--apex-height", "30", picture, output},
+       "--apex-height belongs to --mirror cone-v, not to cylinder (the default): give that "
+       "--mirror or leave --apex-height out"},
+      {{"--mirror", "sphere", "--height", "3cm", picture, output},
+       "--height belongs to --mirror cylinder, cone-a or cone-v, not to sphere: give that "
+       "--mirror or leave --height out"},
+      {{"--mirror", "cone-a", "--center-height", "3cm", picture, output},
+       "--centre-height belongs to --mirror sphere, not to cone-a: give that --mirror or leave "
+       "--centre-height out"},
       {{"--eye-height", "300", "--eye-elevation", "30", picture, output},
        "give --eye-height or --eye-elevation, not both"},
       {{"--fill=yes", picture, output}, "--fill takes no value"},
-      {{"--preview-size", "big", picture, output}, "--preview-size takes WIDTHxHEIGHT"},
       {{picture, output, "--report"}, "--report needs a value"},
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(row.message);
     const PrintRun run = Print(row.arguments);
     EXPECT_EQ(run.status, kExitUsage);
-    EXPECT_EQ(run.err.rfind("lustrowidy-cli: " + row.message, 0), 0u) << run.err;
-    EXPECT_NE(run.err.find("\n\nUsage: lustrowidy-cli print"), std::string::npos);
+    EXPECT_EQ(run.err, "lustrowidy-cli: " + row.message + "\nTry 'lustrowidy-cli print --help'.\n");
+    EXPECT_EQ(run.out, "");
     ExpectNoOutput();
   }
 }
@@ -117,9 +190,25 @@ TEST_F(PrintCommandTest, SetupsThatCannotWorkExitOneAndLeaveNoFile) {
     std::string err;
   } cases[] = {
       {{"--diameter", "-5cm"},
-       "lustrowidy-cli: --diameter must be greater than 0 and at most 100 m "
-       "(the mirror's diameter)\n"},
-      {{"--dpi", "5"}, "lustrowidy-cli: --dpi must lie between 10 and 4800.\n"},
+       "lustrowidy-cli: --diameter must lie between 0.1 mm and 100 m (the mirror's diameter), "
+       "not -5cm.\n"},
+      {{"--dpi", "5"},
+       "lustrowidy-cli: --dpi must lie between 10 and 4800 dpi (the print's resolution), not "
+       "5.\n"},
+      // Denormal and absurd numbers are refused with the range, not printed at 0 mm.
+      {{"--picture-width", "1e-320"},
+       "lustrowidy-cli: --picture-width must lie between 0.1 mm and 100 m (the picture's width "
+       "in the mirror), not 1e-320.\n"},
+      {{"--eye-height", "1e300in"},
+       "lustrowidy-cli: --eye-height must lie between 0.1 mm and 100 m (the eye above the "
+       "paper), not 1e300in.\n"},
+      {{"--eye-elevation", "90"},
+       "lustrowidy-cli: --eye-elevation must lie between 0 and 90 degrees, both excluded (the "
+       "eye's elevation), not 90.\n"},
+      // 4294968296 is 1000 more than 2^32: once read as 1000.
+      {{"--preview-size", "4294968296x600"},
+       "lustrowidy-cli: --preview-size must lie between 1 and 8000 pixels (the preview's sides), "
+       "not 4294968296x600.\n"},
       {{"--eye-distance", "2cm", "--eye-height", "5cm"},
        "lustrowidy-cli: The eye is inside the tube: set --eye-distance greater than its radius, 25 "
        "mm.\n"},
@@ -175,6 +264,74 @@ TEST_F(PrintCommandTest, PictureProblemsNameTheFile) {
     EXPECT_EQ(run.err, "lustrowidy-cli: " + PathOf(row.name) + row.said + "\n");
     EXPECT_FALSE(std::filesystem::exists(PathOf("other.bmp")));
   }
+}
+
+// Setups that can be printed but look mistyped: a warning line each, and the print is made.
+TEST_F(PrintCommandTest, ImplausibleSetupsWarnAndStillPrint) {
+  const struct {
+    std::vector<std::string> arguments;
+    std::vector<std::string> warnings;  // the start of each warning line, in order
+  } cases[] = {
+      {{"--eye-distance", "40", "--eye-height", "50"},
+       {"the eye is 15 mm from the mirror, closer than its 50 mm diameter"}},
+      {{"--diameter", "5"}, {"--diameter 5 mm makes a mirror smaller than 10 mm"}},
+      {{"--diameter", "5", "--height", "8"},
+       {"--diameter 5 mm makes a mirror smaller than 10 mm",
+        "--height 8 mm makes a mirror smaller than 10 mm"}},
+      {{"--mirror", "sphere", "--eye-distance", "60", "--eye-height", "400"},
+       {"the picture shows only 8.4 mm wide in the 60 mm wide mirror, under 25 % of its width"}},
+      // Plausible setups, and a small picture the user asked for, say nothing.
+      {{}, {}},
+      {{"--mirror", "cone-a"}, {}},
+      {{"--picture-width", "8"}, {}},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(::testing::PrintToString(row.arguments));
+    std::vector<std::string> arguments = row.arguments;
+    arguments.insert(arguments.end(), {"--dpi", "20", PathOf("picture.bmp"), PathOf("print.bmp")});
+    const PrintRun run = Print(arguments);
+    ASSERT_EQ(run.status, kExitSuccess) << run.err;
+    EXPECT_TRUE(std::filesystem::exists(PathOf("print.bmp")));
+    std::istringstream lines(run.err);
+    std::vector<std::string> warnings;
+    for (std::string line; std::getline(lines, line);) warnings.push_back(line);
+    ASSERT_EQ(warnings.size(), row.warnings.size()) << run.err;
+    for (std::size_t k = 0; k < warnings.size(); ++k) {
+      EXPECT_EQ(warnings[k].rfind("lustrowidy-cli: warning: " + row.warnings[k], 0), 0u)
+          << warnings[k];
+    }
+    std::filesystem::remove(PathOf("print.bmp"));
+  }
+}
+
+// The apex-up cone seen from the side, low: no sheet holds its anamorphosis, so the message
+// says so instead of asking for a larger paper, and gives the eye height at which the print
+// works, found by the layout itself.
+TEST_F(PrintCommandTest, AConeSeenFromTooLowGetsTheEyeHeightThatWorks) {
+  const auto print = [&](const std::vector<std::string>& more) {
+    std::vector<std::string> arguments = {"--mirror", "cone-a", "--eye-distance",
+                                          "400",      "--dpi",  "10"};
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    arguments.insert(arguments.end(), {PathOf("picture.bmp"), PathOf("print.bmp")});
+    return Print(arguments);
+  };
+  const PrintRun low = print({"--eye-height", "300"});
+  ASSERT_EQ(low.status, kExitCommandFailed);
+  EXPECT_NE(low.err.find("no sheet up to A0 holds it; the eye is too low for this mirror"),
+            std::string::npos)
+      << low.err;
+  EXPECT_EQ(low.err.find("larger --paper"), std::string::npos) << low.err;
+  const std::string named = "(--eye-height ";
+  const auto at = low.err.find(named);
+  ASSERT_NE(at, std::string::npos) << low.err;
+  const std::string height =
+      low.err.substr(at + named.size(), low.err.find("mm at", at) - at - named.size());
+  SCOPED_TRACE(height);
+  // The advice holds: A0 fails from the old eye, the height given prints without a warning.
+  EXPECT_EQ(print({"--eye-height", "300", "--paper", "A0"}).status, kExitCommandFailed);
+  const PrintRun mended = print({"--eye-height", height});
+  EXPECT_EQ(mended.status, kExitSuccess) << mended.err;
+  EXPECT_EQ(mended.err, "");
 }
 
 TEST_F(PrintCommandTest, PrintWithPreviewReportAndProgress) {

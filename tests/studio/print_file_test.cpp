@@ -117,7 +117,7 @@ TEST_F(PrintFileTest, RefusalsLeaveNoFile) {
        "is a BMP picture of 200 x 150 pixels, more than the 29999 pixels the memory of this "
        "machine allows"},
       {"bad setup", [](PrintJob& job) { job.setup.mirror.diameterMm = -1; },
-       "--diameter must be greater than 0"},
+       "--diameter must lie between 0.1 mm and 100 m (the mirror's diameter), not -1 mm"},
       {"PDF too large",
        [](PrintJob& job) {
          job.setup.sheet.paper = ParsePaper("A0");

@@ -27,11 +27,12 @@ TEST(SetupTest, EachBadSetupSaysWhatToChange) {
     const char* message;
   } cases[] = {
       {"zero diameter", StudioMirror::Cylinder, [](PrintSetup& s) { s.mirror.diameterMm = 0; },
-       "--diameter must be greater than 0 and at most 100 m (the mirror's diameter)"},
+       "--diameter must lie between 0.1 mm and 100 m (the mirror's diameter), not 0 mm"},
       {"negative height", StudioMirror::ConeApexUp, [](PrintSetup& s) { s.mirror.heightMm = -5; },
-       "--height must be greater than 0"},
+       "--height must lie between 0.1 mm and 100 m (the mirror's height), not -5 mm"},
       {"ball sunk below", StudioMirror::Sphere, [](PrintSetup& s) { s.mirror.centreHeightMm = -1; },
-       "--centre-height must be at least 0"},
+       "--centre-height must lie between 0 and 100 m (the ball's centre above the paper), not "
+       "-1 mm"},
       {"dpi too low", StudioMirror::Sphere, [](PrintSetup& s) { s.dpi = 5; },
        "--dpi must lie between 10 and 4800"},
       {"dpi absurd", StudioMirror::Sphere, [](PrintSetup& s) { s.dpi = 1e6; },
@@ -47,7 +48,7 @@ TEST(SetupTest, EachBadSetupSaysWhatToChange) {
        "The sheet is too small for the mirror: its footprint, 45 mm across, does not fit on the "
        "printable area (40 x 380 mm)"},
       {"eye on the paper", StudioMirror::Cylinder, [](PrintSetup& s) { s.viewer.heightMm = 0; },
-       "--eye-height must be greater than 0"},
+       "--eye-height must lie between 0.1 mm and 100 m (the eye above the paper), not 0 mm"},
       {"eye inside the ball", StudioMirror::Sphere,
        [](PrintSetup& s) {
          s.viewer = {10, 35};
@@ -77,10 +78,19 @@ TEST(SetupTest, EachBadSetupSaysWhatToChange) {
        [](PrintSetup& s) {
          s.viewer = {400, 2};
        },
-       "From this eye position the mirror shows too little of the sheet: the picture would be at "
-       "most"},
+       "From this eye, 400 mm from the mirror's axis and 2 mm up, the mirror shows too little of "
+       "the sheet: the picture would be at most 2.4 mm wide in it; the eye is too low for this "
+       "mirror: raise it to about"},
+      {"denormal picture width", StudioMirror::Cylinder,
+       [](PrintSetup& s) { s.pictureWidthMm = 1e-320; },
+       "--picture-width must lie between 0.1 mm and 100 m (the picture's width in the mirror), "
+       "not 1e-320 mm"},
+      {"margin past the sheet", StudioMirror::Cylinder,
+       [](PrintSetup& s) { s.sheet.marginMm = 96; },
+       "--margin 96 mm leaves less than 20 mm of the 210 mm side of the sheet: make it at most "
+       "95 mm"},
       {"picture too wide", StudioMirror::Cylinder, [](PrintSetup& s) { s.pictureWidthMm = 400; },
-       "A picture 400 mm wide in the mirror does not fit this sheet"},
+       "A picture 400 mm wide in the mirror does not fit this sheet: at most about 44 mm fits"},
       {"mirror off the sheet", StudioMirror::Cylinder,
        [](PrintSetup& s) {
          s.mirrorCentreMm = PointMm{5, 5};
@@ -98,6 +108,50 @@ TEST(SetupTest, EachBadSetupSaysWhatToChange) {
     PrintSetup setup = DefaultSetup(row.kind);
     row.change(setup);
     EXPECT_NE(Refusal(setup).find(row.message), std::string::npos) << Refusal(setup);
+  }
+}
+
+// A setup without a layout names the eye height at which the same layout search succeeds; the
+// height given works, with a picture of at least a quarter of the mirror's width.
+TEST(SetupTest, TheEyeHeightNamedInARefusalWorks) {
+  const struct {
+    const char* name;
+    StudioMirror kind;
+    Viewer eye;
+    const char* cause;
+    const char* change;
+  } cases[] = {
+      {"apex-up cone from the side",
+       StudioMirror::ConeApexUp,
+       {400, 300},
+       "No picture fits on A4: from this eye (400 mm from the mirror's axis, 300 mm up) the "
+       "anamorphosis spreads beyond the printable area, and no sheet up to A0 holds it",
+       "the eye is too low for this mirror: raise it to about "},
+      {"eye at the tube's foot",
+       StudioMirror::Cylinder,
+       {400, 2},
+       "the mirror shows too little of the sheet",
+       "the eye is too low for this mirror: raise it"},
+      {"apex-down cone seen from high",
+       StudioMirror::ConeApexDown,
+       {400, 1000},
+       "the mirror shows too little of the sheet",
+       "the eye is too high for this mirror: lower it to about "},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    PrintSetup setup = DefaultSetup(row.kind);
+    setup.viewer = row.eye;
+    const std::string refusal = Refusal(setup);
+    EXPECT_NE(refusal.find(row.cause), std::string::npos) << refusal;
+    EXPECT_NE(refusal.find(row.change), std::string::npos) << refusal;
+    const std::string named = "(--eye-height ";
+    const auto at = refusal.find(named);
+    ASSERT_NE(at, std::string::npos) << refusal;
+    setup.viewer.heightMm = std::stod(refusal.substr(at + named.size()));
+    SCOPED_TRACE(setup.viewer.heightMm);
+    const PrintPlan plan = PlanPrint(setup, 400, 300);
+    EXPECT_GE(plan.layout.pictureWidthMm, 0.25 * setup.mirror.diameterMm);
   }
 }
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "studio/studio_error.h"
 
 namespace lustrowidy {
@@ -27,6 +29,52 @@ TEST(UnitsTest, LengthsInMillimetresCentimetresAndInches) {
       EXPECT_EQ(std::string(error.what()).rfind("--diameter: '", 0), 0u) << error.what();
     }
   }
+}
+
+// What a refusal says: a decimal comma gets the user's own number with a point, a number no
+// double holds is out of range with the range the caller gives.
+TEST(UnitsTest, RefusalsSayHowToWriteTheNumber) {
+  const struct {
+    const char* text;
+    std::function<void(const char*)> read;
+    const char* message;
+  } cases[] = {
+      {"5,5cm", [](const char* t) { ParseLength(t, "--diameter"); },
+       "--diameter: '5,5cm' is not a length: write 5.5cm (decimals take a point, not a comma)"},
+      {" 12,25 ", [](const char* t) { ParseLength(t, "--margin"); },
+       "--margin: '12,25' is not a length: write 12.25 (decimals take a point, not a comma)"},
+      {"299,9", [](const char* t) { ParseNumber(t, "--dpi"); },
+       "--dpi: '299,9' is not a number: write 299.9 (decimals take a point, not a comma)"},
+      {"210,5x297,5mm", [](const char* t) { ParsePaper(t); },
+       "write 210.5x297.5mm (decimals take a point, not a comma)"},
+      {"1e999", [](const char* t) { ParseLength(t, "--diameter", "0.1 mm to 100 m"); },
+       "--diameter: '1e999' is out of range (0.1 mm to 100 m)"},
+      {"-1e400cm", [](const char* t) { ParseLength(t, "--diameter"); },
+       "--diameter: '-1e400cm' is out of range"},
+      {"1e-400", [](const char* t) { ParseNumber(t, "--dpi", "10 to 4800 dpi"); },
+       "--dpi: '1e-400' is out of range (10 to 4800 dpi)"},
+      {"5,", [](const char* t) { ParseLength(t, "--diameter"); },
+       "--diameter: '5,' is not a length (write a number with mm, cm or in, e.g. 50mm)"},
+      {"800.5x600", [](const char* t) { ParseWholeSize(t, "--preview-size"); },
+       "--preview-size: '800.5x600' is not a size"},
+      {"800,5x600", [](const char* t) { ParseWholeSize(t, "--preview-size"); },
+       "--preview-size: '800,5x600' is not a size: write 800.5x600"},
+      {"1e999x600", [](const char* t) { ParseWholeSize(t, "--preview-size"); },
+       "--preview-size: '1e999x600' is out of range"},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.text);
+    try {
+      row.read(row.text);
+      ADD_FAILURE() << "accepted";
+    } catch (const StudioError& error) {
+      EXPECT_NE(std::string(error.what()).find(row.message), std::string::npos) << error.what();
+    }
+  }
+  // Whole sizes beyond any int are read as they are, for the caller's range to refuse.
+  EXPECT_EQ(ParseWholeSize("4294968296x600", "--preview-size"),
+            (std::pair<double, double>{4294968296.0, 600.0}));
+  EXPECT_EQ(ParseWholeSize(" 800 X 600 ", "--preview-size"), (std::pair<double, double>{800, 600}));
 }
 
 TEST(UnitsTest, PapersByNameOrSizeShorterSideFirst) {

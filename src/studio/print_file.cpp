@@ -128,7 +128,8 @@ void CheckPrintFile(const std::string& path, int width, int height) {
   const std::string size = std::to_string(width) + " x " + std::to_string(height) + " pixels";
   if (ExtensionIs(extension, "pdf")) {
     if (std::int64_t{width} * height > kMaxPdfPixels) {
-      throw StudioError("A PDF print holds at most 160 megapixels and this one is " + size +
+      throw StudioError("A PDF print holds at most " + std::to_string(kMaxPdfPixels / 1000000) +
+                        " megapixels and this one is " + size +
                         ": write a .tif or .png, or lower --dpi");
     }
     return;

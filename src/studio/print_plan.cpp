@@ -32,9 +32,10 @@ void CheckRasterSize(double widthPx, double heightPx) {
   if (widthPx > kMaxPrintSide || heightPx > kMaxPrintSide ||
       widthPx * heightPx > static_cast<double>(kMaxPrintPixels)) {
     throw StudioError("The print would be " + std::to_string(std::lround(widthPx)) + " x " +
-                      std::to_string(std::lround(heightPx)) +
-                      " pixels; at most 32000 a side and 1000 megapixels in all are made: lower "
-                      "--dpi or choose a smaller --paper");
+                      std::to_string(std::lround(heightPx)) + " pixels; at most " +
+                      std::to_string(kMaxPrintSide) + " a side and " +
+                      std::to_string(kMaxPrintPixels / 1000000) +
+                      " megapixels in all are made: lower --dpi or choose a smaller --paper");
   }
 }
 

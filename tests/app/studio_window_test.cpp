@@ -192,6 +192,29 @@ TEST_F(StudioWindowTest, ASetupThatCannotWorkSaysSoInTheWindow) {
   EXPECT_TRUE(studio_->setupMessage().isEmpty());
 }
 
+// The engine's messages name the batch tool's options; the window says them by its labels,
+// the computed change included.
+TEST_F(StudioWindowTest, SetupMessagesNameTheWindowsFields) {
+  ChoosePicture();
+  auto* mirror = Find<QComboBox>("MirrorKind");
+  mirror->setCurrentIndex(mirror->findData(static_cast<int>(StudioMirror::ConeApexUp)));
+  Find<QLineEdit>("EyeDistance")->setText("400");
+  Find<QLineEdit>("EyeHeight")->setText("300");
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return !studio_->rendering() && !studio_->setupMessage().isEmpty(); }, kWaitMs));
+  const QString noFit = studio_->setupMessage();
+  EXPECT_TRUE(noFit.contains("no sheet up to A0 holds it")) << noFit.toStdString();
+  EXPECT_TRUE(noFit.contains("(\"Oko: wysokość\" ")) << noFit.toStdString();
+  EXPECT_FALSE(noFit.contains("--")) << noFit.toStdString();
+  Find<QLineEdit>("Diameter")->setText("5,5cm");
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return !studio_->rendering() && studio_->setupMessage() != noFit; }, kWaitMs));
+  EXPECT_EQ(studio_->setupMessage(),
+            "\"Średnica\": '5,5cm' is not a length: write 5.5cm (decimals take a point, not a "
+            "comma)");
+  EXPECT_TRUE(box_->texts.isEmpty());
+}
+
 TEST_F(StudioWindowTest, ExportWritesThePrintAtItsSizeAndTheReportBeside) {
   ChoosePicture();
   // The print is made from the picture the panes show, not from its file read again.

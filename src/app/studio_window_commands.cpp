@@ -22,8 +22,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <iterator>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "imaging/clamped_int.h"
 #include "imaging/picture_file.h"
@@ -62,14 +65,13 @@ QString InWindowTerms(QString message) {
       {"--picture-width", QT_TRANSLATE_NOOP("lustrowidy::app::StudioWindow", "Obraz")},
   };
   // Longest first, so that --eye-height is not taken for --height.
-  for (const char* option :
-       {"--centre-height", "--apex-height", "--eye-distance", "--eye-height", "--picture-width",
-        "--diameter", "--height", "--paper", "--margin", "--dpi"}) {
-    for (const auto& [name, label] : names) {
-      if (QLatin1String(name) != QLatin1String(option)) continue;
-      message.replace(QLatin1String(option),
-                      QLatin1Char('"') + StudioWindow::tr(label) + QLatin1Char('"'));
-    }
+  std::vector<std::pair<const char*, const char*>> longestFirst(std::begin(names), std::end(names));
+  std::stable_sort(longestFirst.begin(), longestFirst.end(), [](const auto& a, const auto& b) {
+    return std::strlen(a.first) > std::strlen(b.first);
+  });
+  for (const auto& [option, label] : longestFirst) {
+    message.replace(QLatin1String(option),
+                    QLatin1Char('"') + StudioWindow::tr(label) + QLatin1Char('"'));
   }
   return message;
 }

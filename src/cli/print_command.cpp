@@ -472,9 +472,7 @@ int RunPrintCommand(const std::vector<std::string>& arguments, std::ostream& out
   };
   // Ctrl-C, kill or a closed terminal remove the temporaries, and a file-size limit is an error.
   const SignalCleanup cleanup;
-  job.warn = [&err](const std::string& warning) {
-    err << kProgram << ": warning: " << WithFullStop(warning) << '\n';
-  };
+  job.warn = [&warn](const std::string& warning) { warn({warning}); };
   try {
     const PrintPlan plan = MakePrint(job, control);
     observer.finish();

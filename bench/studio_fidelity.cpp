@@ -2,7 +2,11 @@
 // the ideal print (many exact rays per view pixel), beside the classic forward pass plus gap
 // filling of the same scene. PSNR over the raster pixels the mirror shows; holes are such pixels
 // left paper white. Usage: studio_fidelity [--dpi N] [--picture WIDTHxHEIGHT] [--rays N]
-// [--mirror NAME] [--save FOLDER]
+// [--mirror NAME] [--save FOLDER]; with --reduced, the print from the picture shrunk as the
+// print command reads it (PictureReduction, through a JPEG file of the picture) beside the print
+// from the whole picture, both against the ideal of the whole picture.
+#include <unistd.h>
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -11,11 +15,14 @@
 #include <ctime>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "bench/test_picture.h"
 #include "imaging/picture_file.h"
+#include "imaging/reduced_picture.h"
 #include "model/document.h"
 #include "studio/ideal_print.h"
+#include "studio/picture_reduction.h"
 #include "studio/picture_sampler.h"
 #include "studio/print_plan.h"
 #include "studio/print_renderer.h"
@@ -82,6 +89,68 @@ Bitmap ClassicSource(const PrintPlan& plan, const Bitmap& picture) {
   return view;
 }
 
+double RenderSeconds(const PrintPlan& plan, const Bitmap& picture, BitmapSink& sink) {
+  const auto start = std::chrono::steady_clock::now();
+  RenderPrint(plan, picture, sink);
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The picture through a JPEG file, whole and shrunk as the print command reads it.
+int ReducedTable(int pictureWidth, int pictureHeight, double dpi, int rays,
+                 const std::string& only) {
+  const std::string file = (std::filesystem::temp_directory_path() /
+                            ("studio-fidelity-" + std::to_string(::getpid()) + ".jpg"))
+                               .string();
+  SavePictureToFile(MakeTestPicture(pictureWidth, pictureHeight), file);
+  Bitmap picture;
+  LoadPictureFromFile(picture, file);
+  std::printf("Picture %d x %d (synthetic, JPEG), A4 at %g dpi, ideal: >= %d x %d exact rays\n",
+              pictureWidth, pictureHeight, dpi, rays, rays);
+  std::printf("%-9s %8s %11s %9s %9s %9s %9s %9s\n", "mirror", "factor", "decoded", "whole dB",
+              "shrunk dB", "change", "whole s", "shrunk s");
+  for (const char* name : {"sphere", "cylinder", "cone-a", "cone-v"}) {
+    if (!only.empty() && only != name) continue;
+    PrintSetup setup = DefaultSetup(*StudioMirrorNamed(name));
+    setup.dpi = dpi;
+    const PrintPlan plan = PlanPrint(setup, pictureWidth, pictureHeight);
+    // The chosen factor, and those listed in STUDIO_REDUCTIONS ("2,4,8") for comparison.
+    std::vector<double> factors = {PictureReduction(plan)};
+    if (const char* listed = std::getenv("STUDIO_REDUCTIONS")) {
+      for (const char* at = listed; *at != '\0';) {
+        char* end = nullptr;
+        factors.push_back(std::strtod(at, &end));
+        at = *end == ',' ? end + 1 : end;
+        if (end == at && *end != '\0') break;
+      }
+    }
+    BitmapSink whole(plan.width, plan.height);
+    const double wholeSeconds = RenderSeconds(plan, picture, whole);
+    const IdealPrint ideal = RenderIdealPrint(plan, picture, rays, 6.0);
+    const auto score = [&](BitmapSink& sink) {
+      return Compare(
+          ideal,
+          [&](int x, int y, int c) { return static_cast<double>(sink.bitmap().row(y)[3 * x + c]); },
+          [&](int x, int y) { return sink.paper(x, y); });
+    };
+    const Score a = score(whole);
+    for (const double factor : factors) {
+      const Bitmap shrunk =
+          LoadReducedPicture(file, kMaxBitmapPixels, [&](int, int) { return factor; });
+      const PrintPlan shrunkPlan =
+          ResolvePlan(plan.setup, plan.layout, plan.dpi, shrunk.width(), shrunk.height());
+      BitmapSink reduced(plan.width, plan.height);
+      const double shrunkSeconds = RenderSeconds(shrunkPlan, shrunk, reduced);
+      const Score b = score(reduced);
+      std::printf("%-9s %8.2f %5dx%-5d %9.2f %9.2f %+9.2f %9.3f %9.3f\n", name, factor,
+                  shrunk.width(), shrunk.height(), a.psnr, b.psnr, b.psnr - a.psnr, wholeSeconds,
+                  shrunkSeconds);
+    }
+    std::fflush(stdout);
+  }
+  std::filesystem::remove(file);
+  return 0;
+}
+
 int Main(int argc, char** argv) {
   double dpi = 300.0;
   int pictureWidth = 4000;
@@ -90,8 +159,10 @@ int Main(int argc, char** argv) {
   std::string only;
   std::string save;
   bool timeOnly = false;
+  bool reduced = false;
   for (int k = 1; k < argc; ++k) {
     if (!std::strcmp(argv[k], "--time-only")) timeOnly = true;
+    if (!std::strcmp(argv[k], "--reduced")) reduced = true;
   }
   for (int k = 1; k + 1 < argc; ++k) {
     if (!std::strcmp(argv[k], "--dpi")) dpi = std::atof(argv[k + 1]);
@@ -101,6 +172,7 @@ int Main(int argc, char** argv) {
     if (!std::strcmp(argv[k], "--mirror")) only = argv[k + 1];
     if (!std::strcmp(argv[k], "--save")) save = argv[k + 1];
   }
+  if (reduced) return ReducedTable(pictureWidth, pictureHeight, dpi, rays, only);
   const Bitmap picture = MakeTestPicture(pictureWidth, pictureHeight);
   std::printf(
       "Picture %d x %d (synthetic), A4 at %g dpi, ideal: >= %d x %d exact rays per view pixel\n",

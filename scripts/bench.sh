@@ -5,8 +5,11 @@
 # studio's panes), and prints each target against its figure (medians of RUNS); then each
 # picture format's reading and writing of a 4000 x 3000 photograph against ImageMagick converting
 # the same file (aim: at most half its time; not part of the exit status).
-# Usage: scripts/bench.sh [RUNS] [all|classic|studio|formats]   (defaults 5 and all). Take final
-# figures on a quiet machine.
+# The print section times lustrowidy-cli print from a 4000 x 3000 photo-like JPEG, whole process,
+# to PNG and TIFF against ImageMagick's polar distortion (EWA) to a file of the same format and
+# size, and a 48-megapixel picture against the 12-megapixel one.
+# Usage: scripts/bench.sh [RUNS] [all|classic|studio|formats|print]   (defaults 5 and all). Take
+# final figures on a quiet machine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-5}
@@ -213,11 +216,72 @@ formats() {
   done
 }
 
+# Prints from a photograph: lustrowidy-cli print from a photo-like JPEG (plasma, quality 92), the
+# whole process, to PNG and to TIFF, against ImageMagick's polar distortion with its default
+# (EWA) resampling from the same JPEG to a file of the print's size and format; then the same
+# print from an 8000 x 6000 picture against the 4000 x 3000 one. Medians of RUNS, alternating.
+print_section() {
+  echo
+  echo "== Prints from a JPEG photograph, $runs runs each, alternating (medians; load average $(cut -d' ' -f1-3 /proc/loadavg))"
+  echo "   (wall-clock seconds, the targets' figure; processor seconds of all threads beside them,"
+  echo "   which a busy machine disturbs less)"
+  "$convert" -seed 1 -size 4000x3000 plasma:fractal -quality 92 "$work/photo12.jpg"
+  "$convert" -seed 1 -size 8000x6000 plasma:fractal -quality 92 "$work/photo48.jpg"
+  # command...: appends "wall-seconds cpu-seconds" to the file named first.
+  timed() {
+    local into=$1; shift
+    /usr/bin/time -f "%e %U %S" -o "$work/time.one" "$@" >/dev/null 2>&1
+    awk '{print $1, $2 + $3}' "$work/time.one" >>"$into"
+  }
+  local mirror ext width height ours theirs ours_cpu theirs_cpu
+  declare -A im_format=([png]="PNG24:" [tif]="TIFF:")
+  declare -A im_options=([png]="" [tif]="-compress zip")
+  for ext in png tif; do
+    for mirror in sphere cylinder cone-a cone-v; do
+      : >"$work/print.ours" ; : >"$work/print.theirs"
+      read -r width height < <(build/bin/lustrowidy-cli print --mirror "$mirror" "$work/photo12.jpg" \
+                                 "$work/print.$ext" | print_size)
+      for ((k = 0; k < runs; ++k)); do
+        rm -f "$work/print.$ext" "$work/polar.$ext"
+        timed "$work/print.ours" build/bin/lustrowidy-cli print --mirror "$mirror" "$work/photo12.jpg" \
+          "$work/print.$ext"
+        # shellcheck disable=SC2086
+        timed "$work/print.theirs" "$convert" "$work/photo12.jpg" \
+          -set option:distort:viewport "${width}x${height}+0+0" -virtual-pixel White \
+          -distort Polar "$((height / 2)),$((height / 8)),$((width / 2)),$((height / 2)),-135,135" \
+          -depth 8 -type TrueColor ${im_options[$ext]} "${im_format[$ext]}$work/polar.$ext"
+      done
+      ours=$(cut -d' ' -f1 "$work/print.ours" | median); ours_cpu=$(cut -d' ' -f2 "$work/print.ours" | median)
+      theirs=$(cut -d' ' -f1 "$work/print.theirs" | median); theirs_cpu=$(cut -d' ' -f2 "$work/print.theirs" | median)
+      printf "%-44s %10.3f s      ImageMagick %.3f s   (processor %.2f s / %.2f s = %.3f)\n" \
+        "A4 300 dpi $mirror, JPEG to .$ext" "$ours" "$theirs" "$ours_cpu" "$theirs_cpu" \
+        "$(calc "$ours_cpu / $theirs_cpu")"
+      row "  lustrowidy-cli print / convert" "$(calc "$ours / $theirs")" le 0.1 ratio
+    done
+  done
+  : >"$work/print.12" ; : >"$work/print.48"
+  for ((k = 0; k < runs; ++k)); do
+    rm -f "$work/print.png"
+    timed "$work/print.12" build/bin/lustrowidy-cli print "$work/photo12.jpg" "$work/print.png"
+    rm -f "$work/print.png"
+    timed "$work/print.48" build/bin/lustrowidy-cli print "$work/photo48.jpg" "$work/print.png"
+  done
+  local t12 t48 c12 c48
+  t12=$(cut -d' ' -f1 "$work/print.12" | median); c12=$(cut -d' ' -f2 "$work/print.12" | median)
+  t48=$(cut -d' ' -f1 "$work/print.48" | median); c48=$(cut -d' ' -f2 "$work/print.48" | median)
+  printf "%-44s %10.3f s      12 megapixels %.3f s   (processor %.2f s / %.2f s = %.2f)\n" \
+    "A4 300 dpi cylinder from 48 megapixels (.png)" "$t48" "$t12" "$c48" "$c12" "$(calc "$c48 / $c12")"
+  row "  48 / 12 megapixels" "$(calc "$t48 / $t12")" le 1.5 ratio
+  echo "Stage times of one print (lustrowidy-cli print --verbose, cylinder, .png):"
+  build/bin/lustrowidy-cli print --verbose "$work/photo12.jpg" "$work/print.png" 2>&1 >/dev/null | sed 's/^/  /'
+}
+
 case "$part" in
-  all) classic; studio; formats ;;
+  all) classic; studio; formats; print_section ;;
+  print) print_section ;;
   classic) classic ;;
   studio) studio ;;
   formats) formats ;;
-  *) echo "usage: $0 [RUNS] [all|classic|studio|formats]" >&2; exit 2 ;;
+  *) echo "usage: $0 [RUNS] [all|classic|studio|formats|print]" >&2; exit 2 ;;
 esac
 exit $failed

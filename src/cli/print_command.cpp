@@ -36,6 +36,7 @@ struct PrintArguments {
   std::map<Setting, std::string> values;
   std::vector<std::string> files;
   bool progress = false;
+  bool verbose = false;
   bool help = false;
 };
 
@@ -95,6 +96,11 @@ PrintArguments Parse(const std::vector<std::string>& arguments) {
     if (const auto eq = argument.find('='); eq != std::string::npos) {
       value = argument.substr(eq + 1);
       argument.resize(eq);
+    }
+    if (argument == "--verbose") {  // the print's stage times, not a setting of the print
+      if (value) throw UsageError{argument + " takes no value"};
+      parsed.verbose = true;
+      continue;
     }
     const bool fittingSwitch = std::find(std::begin(kFittingSwitches), std::end(kFittingSwitches),
                                          argument) != std::end(kFittingSwitches);
@@ -385,6 +391,7 @@ void PrintPrintUsage(std::ostream& stream) {
       }
     }
   }
+  item("--verbose", "the time of each stage on standard error");
   stream << "\nDefaults per mirror (A4, " << MmText(DefaultSetup(StudioMirror::Cylinder).dpi)
          << " dpi, margins " << MmText(DefaultSetup(StudioMirror::Cylinder).sheet.marginMm)
          << " mm):\n";
@@ -429,6 +436,7 @@ int RunPrintCommand(const std::vector<std::string>& arguments, std::ostream& out
                     std::ostream& err) {
   PrintJob job;
   bool progress = false;
+  bool verbose = false;
   try {
     const PrintArguments parsed = Parse(arguments);
     if (parsed.help) {
@@ -437,6 +445,7 @@ int RunPrintCommand(const std::vector<std::string>& arguments, std::ostream& out
     }
     job = JobOf(parsed);
     progress = parsed.progress;
+    verbose = parsed.verbose;
   } catch (const UsageError& error) {
     // The one message and where to read more, as other command-line tools do.
     err << kProgram << ": " << error.message << "\nTry '" << kProgram << " print --help'.\n";
@@ -473,10 +482,28 @@ int RunPrintCommand(const std::vector<std::string>& arguments, std::ostream& out
   // Ctrl-C, kill or a closed terminal remove the temporaries, and a file-size limit is an error.
   const SignalCleanup cleanup;
   job.warn = [&warn](const std::string& warning) { warn({warning}); };
+  // The stages' times, in the order they first end, shown once the print is made.
+  std::vector<std::pair<std::string, double>> stages;
+  if (verbose) {
+    control.stageTime = [&stages](const char* stage, double seconds) {
+      for (auto& [name, total] : stages) {
+        if (name == stage) {
+          total += seconds;
+          return;
+        }
+      }
+      stages.emplace_back(stage, seconds);
+    };
+  }
   try {
     const PrintPlan plan = MakePrint(job, control);
     observer.finish();
     warn(LayoutWarnings(plan.setup, plan.layout));
+    for (const auto& [name, seconds] : stages) {
+      char line[64];
+      std::snprintf(line, sizeof line, "%-8s %8.3f s", name.c_str(), seconds);
+      err << kProgram << ": " << line << '\n';
+    }
     out << Summary(job, plan);
     return kExitSuccess;
   } catch (const std::exception& failure) {

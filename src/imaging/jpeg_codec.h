@@ -10,6 +10,7 @@
 #include "bitmap.h"
 #include "decode_options.h"
 #include "picture_writer.h"
+#include "reduced_picture.h"
 
 namespace lustrowidy {
 
@@ -27,6 +28,13 @@ Bitmap DecodeJpeg(std::span<const std::uint8_t> file, std::int64_t maxPixels = k
 // end marker inside the picture's data) as libjpeg fills its missing part: grey.
 Bitmap DecodeJpeg(std::span<const std::uint8_t> file, const DecodeOptions& options,
                   DecodeNotes& notes);
+
+// The same, decoded by libjpeg's scaling to M / 8 of its size (detail::JpegScaleEighths picks M
+// from the limit, which is called once, after the header is read).
+Bitmap DecodeJpegReduced(std::span<const std::uint8_t> file, std::int64_t maxPixels,
+                         const ReductionLimit& limit);
+Bitmap DecodeJpegReduced(std::span<const std::uint8_t> file, const DecodeOptions& options,
+                         DecodeNotes& notes, const ReductionLimit& limit);
 
 // The largest side a JPEG file can have (libjpeg's limit).
 inline constexpr int kMaxJpegSide = 65500;

@@ -10,6 +10,7 @@
 #include "jpeg_errors.h"
 #include "oriented_raster.h"
 #include "reader_errors.h"
+#include "reduced_picture.h"
 #include "sample_rows.h"
 
 namespace lustrowidy {
@@ -68,8 +69,19 @@ Bitmap DecodeJpeg(std::span<const std::uint8_t> file, std::int64_t maxPixels) {
   return DecodeJpeg(file, {.maxPixels = maxPixels}, notes);
 }
 
+Bitmap DecodeJpegReduced(std::span<const std::uint8_t> file, std::int64_t maxPixels,
+                         const ReductionLimit& limit) {
+  DecodeNotes notes;
+  return DecodeJpegReduced(file, {.maxPixels = maxPixels}, notes, limit);
+}
+
 Bitmap DecodeJpeg(std::span<const std::uint8_t> file, const DecodeOptions& options,
                   DecodeNotes& notes) {
+  return DecodeJpegReduced(file, options, notes, {});
+}
+
+Bitmap DecodeJpegReduced(std::span<const std::uint8_t> file, const DecodeOptions& options,
+                         DecodeNotes& notes, const ReductionLimit& limit) {
   const std::int64_t maxPixels = options.maxPixels;
   detail::CheckNotEmpty(kFormat, file);
   detail::JpegDecompressor jpeg;
@@ -124,7 +136,13 @@ Bitmap DecodeJpeg(std::span<const std::uint8_t> file, const DecodeOptions& optio
                                                               : JCS_RGB;
   }
 
-  detail::OrientedRaster raster(info.image_width, info.image_height, exif.orientation, maxPixels);
+  if (limit) {
+    info.scale_num = static_cast<unsigned>(
+        detail::JpegScaleEighths(info.image_width, info.image_height, exif.orientation, limit));
+    info.scale_denom = 8;
+  }
+  if (!Guarded(errors, [&] { jpeg_calc_output_dimensions(&info); })) Fail(errors);
+  detail::OrientedRaster raster(info.output_width, info.output_height, exif.orientation, maxPixels);
   if (!Guarded(errors, [&] { jpeg_start_decompress(&info); })) Fail(errors);
   const int width = raster.storedWidth();
   const std::size_t rowBytes = static_cast<std::size_t>(width) * layout.bytesPerPixel();

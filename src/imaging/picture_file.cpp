@@ -11,6 +11,7 @@
 #include "image_error.h"
 #include "picture_content.h"
 #include "picture_formats.h"
+#include "reduced_picture.h"
 
 namespace lustrowidy {
 namespace {
@@ -106,7 +107,8 @@ void LoadPictureFromFile(Bitmap& target, const std::string& path, std::int64_t m
   target = std::move(loaded);
 }
 
-LoadedPicture ReadPictureFile(const std::string& path, std::int64_t maxPixels) {
+LoadedPicture ReadPictureFile(const std::string& path, std::int64_t maxPixels,
+                              const std::function<double(int, int)>& limit) {
   std::error_code error;
   if (std::filesystem::is_directory(path, error)) throw ImageError(path + " is a folder");
   const std::vector<std::uint8_t> head = ReadHead(path);
@@ -115,7 +117,10 @@ LoadedPicture ReadPictureFile(const std::string& path, std::int64_t maxPixels) {
   LoadedPicture loaded;
   DecodeNotes notes;
   try {
-    if (format == &PictureFormats().front()) {  // BMP: large files are read in place
+    if (limit) {
+      loaded.bitmap =
+          detail::DecodeReduced(*format, path, {maxPixels, /*keepCutShort=*/true}, notes, limit);
+    } else if (format == &PictureFormats().front()) {  // BMP: large files are read in place
       loaded.bitmap = format->read(path, maxPixels);
     } else {
       loaded.bitmap =

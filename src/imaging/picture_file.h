@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,8 +38,10 @@ struct LoadedPicture {
 // 40000 x 40000 pixels, more than the 268435456 pixels ..."; a file that cannot be opened fails
 // with "Cannot open file "%s". %s". A picture of more than maxPixels pixels is refused by the
 // size its file states, before decoding. A JPEG file cut short is kept, its missing part as the
-// decoder fills it, with a warning; the other formats refuse such a file.
-LoadedPicture ReadPictureFile(const std::string& path, std::int64_t maxPixels);
+// decoder fills it, with a warning; the other formats refuse such a file. With a limit, the
+// picture is shrunk as LoadReducedPicture (reduced_picture.h) says.
+LoadedPicture ReadPictureFile(const std::string& path, std::int64_t maxPixels,
+                              const std::function<double(int, int)>& limit = {});
 
 // Writes the bitmap in the format of the name's extension: PNG, JPEG, TIFF or WebP for theirs,
 // a 24-bit BMP for bmp and for every other extension (an empty bitmap then gives a file of zero

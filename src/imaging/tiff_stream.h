@@ -7,10 +7,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
 #include "file_access.h"
+#include "resolution.h"
 
 namespace lustrowidy::detail {
 
@@ -44,5 +46,13 @@ struct TiffOutput {
 // Starts a TIFF file on output's file (BigTIFF when `big`, for pictures that may pass 4 GiB).
 // Null on failure, with the reason in messages.
 TiffHandle CreateTiff(TiffOutput& output, bool big, TiffMessages& messages);
+
+// The written files' layout (tiff_writer.cpp): rows per strip (strips of about 256 KiB), whether
+// a picture needs BigTIFF, and the fields of an 8-bit RGB picture compressed with Deflate and the
+// horizontal predictor. SetTiffFields returns false when libtiff refuses one.
+int TiffRowsPerStrip(int width, int height);
+bool NeedsBigTiff(int width, int height);
+bool SetTiffFields(TIFF* tiff, int width, int height, int rowsPerStrip,
+                   const std::optional<Resolution>& resolution);
 
 }  // namespace lustrowidy::detail

@@ -20,6 +20,36 @@ constexpr std::uint64_t kStripBytes = 256 << 10;
 // Classic TIFF offsets end at 4 GiB; a picture this large may need more even compressed.
 constexpr std::uint64_t kBigTiffBytes = std::uint64_t{3} << 30;
 
+}  // namespace
+
+int detail::TiffRowsPerStrip(int width, int height) {
+  const std::uint64_t rowBytes = 3 * static_cast<std::uint64_t>(width);
+  return static_cast<int>(std::clamp<std::uint64_t>(kStripBytes / rowBytes, 1, height));
+}
+
+bool detail::NeedsBigTiff(int width, int height) {
+  return 3 * static_cast<std::uint64_t>(width) * height >= kBigTiffBytes;
+}
+
+bool detail::SetTiffFields(TIFF* tiff, int width, int height, int rowsPerStrip,
+                           const std::optional<Resolution>& resolution) {
+  return TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(width)) &&
+         TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, static_cast<std::uint32_t>(height)) &&
+         TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8) &&
+         TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 3) &&
+         TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB) &&
+         TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) &&
+         TIFFSetField(tiff, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT) &&
+         TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE) &&
+         TIFFSetField(tiff, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL) &&
+         TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, static_cast<std::uint32_t>(rowsPerStrip)) &&
+         (!resolution || (TIFFSetField(tiff, TIFFTAG_XRESOLUTION, resolution->xDpi) &&
+                          TIFFSetField(tiff, TIFFTAG_YRESOLUTION, resolution->yDpi) &&
+                          TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH)));
+}
+
+namespace {
+
 class TiffWriter final : public detail::RowWriter {
  public:
   TiffWriter(const std::string& path, int width, int height,
@@ -27,25 +57,11 @@ class TiffWriter final : public detail::RowWriter {
       : RowWriter(height), file_(path, stage), width_(width) {
     output_.file = &file_;
     const std::uint64_t rowBytes = 3 * static_cast<std::uint64_t>(width);
-    tiff_ = detail::CreateTiff(output_, rowBytes * height >= kBigTiffBytes, messages_);
+    tiff_ = detail::CreateTiff(output_, detail::NeedsBigTiff(width, height), messages_);
     if (tiff_ == nullptr) Fail();
-    TIFF* tiff = tiff_.get();
-    rowsPerStrip_ = static_cast<int>(std::clamp<std::uint64_t>(kStripBytes / rowBytes, 1, height));
+    rowsPerStrip_ = detail::TiffRowsPerStrip(width, height);
     strip_.resize(rowBytes * rowsPerStrip_);
-    const auto rowsPerStrip = static_cast<std::uint32_t>(rowsPerStrip_);
-    const bool set = TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(width)) &&
-                     TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, static_cast<std::uint32_t>(height)) &&
-                     TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8) &&
-                     TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 3) &&
-                     TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB) &&
-                     TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) &&
-                     TIFFSetField(tiff, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT) &&
-                     TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE) &&
-                     TIFFSetField(tiff, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL) &&
-                     TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, rowsPerStrip) &&
-                     (!resolution || (TIFFSetField(tiff, TIFFTAG_XRESOLUTION, resolution->xDpi) &&
-                                      TIFFSetField(tiff, TIFFTAG_YRESOLUTION, resolution->yDpi) &&
-                                      TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH)));
+    const bool set = detail::SetTiffFields(tiff_.get(), width, height, rowsPerStrip_, resolution);
     if (!set) Fail();
   }
 

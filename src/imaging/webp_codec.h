@@ -9,6 +9,7 @@
 
 #include "bitmap.h"
 #include "picture_writer.h"
+#include "reduced_picture.h"
 
 namespace lustrowidy {
 
@@ -21,6 +22,11 @@ class OutputStage;
 // gives no rows before the end. Throws ImageError: "Out of memory" over maxPixels pixels,
 // before anything is allocated; "WebP file is truncated"; "WebP image is not valid: <reason>".
 Bitmap DecodeWebp(std::span<const std::uint8_t> file, std::int64_t maxPixels = kMaxBitmapPixels);
+
+// The same, a still picture decoded by libwebp's scaling to its sides divided by the limit
+// (called once, after the features are read) and rounded up; an animation's first frame whole.
+Bitmap DecodeWebpReduced(std::span<const std::uint8_t> file, std::int64_t maxPixels,
+                         const ReductionLimit& limit);
 
 // The largest picture the WebP writer takes. WebP itself ends at 16383 pixels a side, and its
 // encoder needs the whole picture: the rows are gathered at 4 bytes a pixel, and lossless

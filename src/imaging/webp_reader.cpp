@@ -4,6 +4,7 @@
 #include <webp/demux.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "exif.h"
@@ -110,7 +111,8 @@ void DecodeFirstFrame(WebPDemuxer* demuxer, std::span<const std::uint8_t> profil
 
 }  // namespace
 
-Bitmap DecodeWebp(std::span<const std::uint8_t> file, std::int64_t maxPixels) {
+Bitmap DecodeWebpReduced(std::span<const std::uint8_t> file, std::int64_t maxPixels,
+                         const ReductionLimit& limit) {
   detail::CheckNotEmpty(kFormat, file);
   WebPBitstreamFeatures features{};
   if (const VP8StatusCode status = WebPGetFeatures(file.data(), file.size(), &features);
@@ -122,7 +124,16 @@ Bitmap DecodeWebp(std::span<const std::uint8_t> file, std::int64_t maxPixels) {
   const std::unique_ptr<WebPDemuxer, DemuxDeleter> demuxer(WebPDemux(&data));
   const ExifFacts exif = ReadExif(Chunk(demuxer.get(), "EXIF"));
   const std::span<const std::uint8_t> profile = Chunk(demuxer.get(), "ICCP");
-  detail::OrientedRaster raster(features.width, features.height, exif.orientation, maxPixels);
+  int scaledWidth = features.width;
+  int scaledHeight = features.height;
+  if (limit && !features.has_animation) {
+    const bool turned = exif.orientation >= 5 && exif.orientation <= 8;
+    const double factor =
+        std::max(1.0, turned ? limit(scaledHeight, scaledWidth) : limit(scaledWidth, scaledHeight));
+    scaledWidth = std::max(1, static_cast<int>(std::ceil(scaledWidth / factor)));
+    scaledHeight = std::max(1, static_cast<int>(std::ceil(scaledHeight / factor)));
+  }
+  detail::OrientedRaster raster(scaledWidth, scaledHeight, exif.orientation, maxPixels);
   if (features.has_animation) {
     DecodeFirstFrame(demuxer.get(), profile, raster);
     return std::move(raster).finish(exif.resolution);
@@ -134,6 +145,11 @@ Bitmap DecodeWebp(std::span<const std::uint8_t> file, std::int64_t maxPixels) {
   WebPDecoderConfig config;
   if (!WebPInitDecoderConfig(&config)) throw ImageError(kOutOfMemoryMessage);
   config.options.use_threads = 1;
+  if (scaledWidth != features.width || scaledHeight != features.height) {
+    config.options.use_scaling = 1;
+    config.options.scaled_width = scaledWidth;
+    config.options.scaled_height = scaledHeight;
+  }
   WebPDecBuffer& output = config.output;
   output.is_external_memory = 1;
   std::vector<std::uint8_t> whole;
@@ -157,6 +173,10 @@ Bitmap DecodeWebp(std::span<const std::uint8_t> file, std::int64_t maxPixels) {
     Fail(status);
   if (!direct) PlaceRows(whole.data(), alpha ? 4 : 3, converter, raster);
   return std::move(raster).finish(exif.resolution);
+}
+
+Bitmap DecodeWebp(std::span<const std::uint8_t> file, std::int64_t maxPixels) {
+  return DecodeWebpReduced(file, maxPixels, {});
 }
 
 }  // namespace lustrowidy

@@ -4,21 +4,29 @@
 #include <cairo-pdf.h>
 #include <cairo.h>
 
+#include <functional>
 #include <optional>
 
 #include "imaging/file_access.h"
+#include "imaging/parallel_writers.h"
 #include "imaging/picture_formats.h"
 #include "imaging/picture_writer.h"
 #include "studio/studio_error.h"
+#include "transform/worker_threads.h"
 
 namespace lustrowidy {
 namespace {
 
 class PictureFile final : public PrintFile {
  public:
-  PictureFile(const std::string& path, const PrintPlan& plan, OutputStage* stage)
-      : writer_(OpenPictureWriter(path, plan.width, plan.height, Resolution{plan.dpi, plan.dpi},
-                                  stage)) {}
+  // PNG and TIFF are compressed on `threads` threads (0: PassThreadCount()).
+  PictureFile(const std::string& path, const PrintPlan& plan, OutputStage* stage, int threads)
+      : writer_(OpenParallelPictureWriter(
+            path, plan.width, plan.height, Resolution{plan.dpi, plan.dpi},
+            [threads](int count, const std::function<void(int)>& work) {
+              ForEachItem(count, threads, work);
+            },
+            stage)) {}
 
   void writeRows(int, const std::uint8_t* rows, std::size_t stride, int count) override {
     writer_->writeRows(rows, stride, count);
@@ -143,10 +151,10 @@ void CheckPrintFile(const std::string& path, int width, int height) {
 }
 
 std::unique_ptr<PrintFile> OpenPrintFile(const std::string& path, const PrintPlan& plan,
-                                         OutputStage* stage) {
+                                         OutputStage* stage, int threads) {
   CheckPrintFile(path, plan.width, plan.height);
   if (ExtensionIs(ExtensionOf(path), "pdf")) return std::make_unique<PdfFile>(path, plan, stage);
-  return std::make_unique<PictureFile>(path, plan, stage);
+  return std::make_unique<PictureFile>(path, plan, stage, threads);
 }
 
 }  // namespace lustrowidy

@@ -31,10 +31,11 @@ void CheckPrintFile(const std::string& path, int width, int height);
 
 // The print file for the plan's raster, by the extension of path (checked first): PDF through
 // cairo, every picture format through the imaging library's row writer of that format, with
-// the plan's resolution. The file's temporary is open when it returns. With a stage, finish()
-// completes the file and the stage puts it in place with the job's other files.
+// the plan's resolution; PNG and TIFF compressed on `threads` threads (0: PassThreadCount()),
+// the same bytes on any number. The file's temporary is open when it returns. With a stage,
+// finish() completes the file and the stage puts it in place with the job's other files.
 std::unique_ptr<PrintFile> OpenPrintFile(const std::string& path, const PrintPlan& plan,
-                                         OutputStage* stage = nullptr);
+                                         OutputStage* stage = nullptr, int threads = 0);
 
 // Whether a file name's extension names a picture format written row by row ("preview.png").
 bool IsPictureFileName(const std::string& path);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <memory>
@@ -65,6 +66,11 @@ void RenderPrint(const PrintPlan& plan, const PictureSampler& sampler, BandSink&
     throw StudioError("The picture does not have the size the print was planned for");
   }
   const int threads = std::max(1, control.threads > 0 ? control.threads : PassThreadCount());
+  using Clock = std::chrono::steady_clock;
+  const auto seconds = [](Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration<double>(to - from).count();
+  };
+  const Clock::time_point meshStart = Clock::now();
   const PrintMesh mesh(plan, control.meshTolerance, threads, control.stop);
   const std::vector<EdgeSample> edges = EdgeSamples(plan, mesh, sampler, control.edgeStep, threads);
   std::optional<MarksPainter> marks;
@@ -79,6 +85,10 @@ void RenderPrint(const PrintPlan& plan, const PictureSampler& sampler, BandSink&
   const BandBuckets extras = mesh.extraBuckets(bandRows, width, plan.height);
   const RasterLimits limits{width, plan.drawHeight, static_cast<float>(plan.pictureWidth),
                             static_cast<float>(plan.pictureHeight), control.maxSamplesPerPixel};
+
+  const Clock::time_point rasterStart = Clock::now();
+  if (control.stageTime) control.stageTime("mesh", seconds(meshStart, rasterStart));
+  double sinkSeconds = 0.0;  // the calling thread's time in the sink
 
   std::vector<BandBuffer> buffers(static_cast<std::size_t>(slots));
   std::mutex mutex;
@@ -121,9 +131,11 @@ void RenderPrint(const PrintPlan& plan, const PictureSampler& sampler, BandSink&
       if (buffer.band != nextWritten || !buffer.finished) return;
       lock.unlock();
       const int firstRow = nextWritten * bandRows;
+      const Clock::time_point sinkStart = Clock::now();
       sink.writePaper(firstRow, buffer.paper.data(), buffer.sums.rows());
       sink.writeRows(firstRow, buffer.rows.data(), 3 * static_cast<std::size_t>(width),
                      buffer.sums.rows());
+      sinkSeconds += seconds(sinkStart, Clock::now());
       if (control.progress) control.progress(firstRow + buffer.sums.rows(), plan.height);
       lock.lock();
       buffer.band = -1;
@@ -173,6 +185,10 @@ void RenderPrint(const PrintPlan& plan, const PictureSampler& sampler, BandSink&
     }
   });
   if (failure) std::rethrow_exception(failure);
+  if (control.stageTime) {
+    control.stageTime("raster", seconds(rasterStart, Clock::now()) - sinkSeconds);
+    control.stageTime("encode", sinkSeconds);
+  }
 }
 
 }  // namespace lustrowidy

@@ -45,6 +45,11 @@ struct RenderControl {
   // gives the pixels the outline crosses their colour; the walk refines them wherever their
   // landings lie apart. A small preview, whose pixels span many picture pixels, takes more.
   double edgeStep = 1.0;
+  // Called on the calling thread with the wall-clock seconds of each stage as it ends: "mesh"
+  // (the mesh and the outline's samples), "raster" (rendering the bands) and "encode" (the
+  // sink's share of the calling thread while the bands are rendered); the batch print adds its
+  // own stages. A stage may be reported more than once; its times add up.
+  std::function<void(const char* stage, double seconds)> stageTime;
 };
 
 class PictureSampler;

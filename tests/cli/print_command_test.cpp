@@ -112,7 +112,7 @@ TEST_F(PrintCommandTest, UsageErrorsSayTheOneMessageAndWhereTheHelpIs) {
       {{}, "print needs a PICTURE and an OUTPUT file"},
       {{picture}, "print needs a PICTURE and an OUTPUT file"},
       {{picture, output, "extra.bmp"}, "print takes one PICTURE and one OUTPUT file"},
-      {{"--verbose", picture, output}, "unknown option '--verbose'"},
+      {{"--quiet", picture, output}, "unknown option '--quiet'"},
       {{"--diamter", "5cm", picture, output},
        "unknown option '--diamter'; did you mean --diameter?"},
       {{"-x", picture, output}, "unknown option '-x'"},
@@ -373,6 +373,23 @@ TEST_F(PrintCommandTest, ThePictureUnderAnotherNameIsNoOutput) {
         << run.err;
     EXPECT_EQ(Read("picture.bmp"), photo);
   }
+}
+
+TEST_F(PrintCommandTest, VerboseShowsEachStagesTime) {
+  const PrintRun run = Print({"--verbose", "--dpi", "20", "--report", PathOf("report.json"),
+                              "--preview", PathOf("preview.bmp"), "--preview-size", "120x90",
+                              PathOf("picture.bmp"), PathOf("print.png")});
+  ASSERT_EQ(run.status, kExitSuccess) << run.err;
+  // One line a stage.
+  for (const char* stage : {"decode", "layout", "mesh", "raster", "encode", "preview", "report"}) {
+    const std::string line = std::string("lustrowidy-cli: ") + stage + " ";
+    const std::size_t at = run.err.find(line);
+    ASSERT_NE(at, std::string::npos) << stage << " in\n" << run.err;
+    EXPECT_EQ(run.err.find(line, at + 1), std::string::npos) << stage << " twice";
+  }
+  const PrintRun quiet = Print({"--dpi", "20", PathOf("picture.bmp"), PathOf("quiet.png")});
+  ASSERT_EQ(quiet.status, kExitSuccess) << quiet.err;
+  EXPECT_EQ(quiet.err, "");
 }
 
 }  // namespace

@@ -99,6 +99,60 @@ Singular SingularOf(double a, double b, double c, double d) {
   return s;
 }
 
+// Far below any real weight (a picture area per subsample): such a sample decides a pixel's
+// colour only where nothing else landed.
+constexpr float kVanishingWeight = 1e-30f;
+
+// Gives every pixel of the band the triangle touches (in the rows the anamorphosis may take) the
+// picture's colour at the triangle's point nearest the pixel's middle, with a vanishing weight.
+void TouchPixels(const MeshTriangle& triangle, double jxx, double jxy, double jyx, double jyy,
+                 const PictureSampler& picture, const RasterLimits& limits, BandAccumulator& band) {
+  const MeshVertex* v = triangle.corner;
+  const double yMin = std::min({double(v[0].y), double(v[1].y), double(v[2].y)});
+  const double yMax = std::max({double(v[0].y), double(v[1].y), double(v[2].y)});
+  const int rowEnd = std::min(band.firstRow() + band.rows(), limits.drawRows);
+  const int first = std::max(band.firstRow(), static_cast<int>(std::floor(yMin)));
+  const int last = std::min(rowEnd - 1, static_cast<int>(std::floor(yMax)));
+  for (int row = first; row <= last; ++row) {
+    // The triangle's extent across the strip row .. row + 1: its corners inside the strip and
+    // its edges' crossings of the strip's borders.
+    const double top = std::max<double>(row, yMin);
+    const double bottom = std::min<double>(row + 1.0, yMax);
+    double xMin = std::numeric_limits<double>::infinity();
+    double xMax = -xMin;
+    for (int k = 0; k < 3; ++k) {
+      const MeshVertex& p = v[k];
+      const MeshVertex& q = v[(k + 1) % 3];
+      const double py = p.y;
+      const double qy = q.y;
+      if (py >= top && py <= bottom) {
+        xMin = std::min<double>(xMin, p.x);
+        xMax = std::max<double>(xMax, p.x);
+      }
+      for (const double y : {top, bottom}) {
+        if ((py - y) * (qy - y) < 0.0) {
+          const double x = p.x + (double(q.x) - p.x) * ((y - py) / (qy - py));
+          xMin = std::min(xMin, x);
+          xMax = std::max(xMax, x);
+        }
+      }
+    }
+    if (!(xMin <= xMax)) continue;
+    const int from = std::max(0, static_cast<int>(std::floor(xMin)));
+    const int to = std::min(limits.width - 1, static_cast<int>(std::floor(xMax)));
+    const double y = std::clamp(row + 0.5, top, bottom);
+    for (int column = from; column <= to; ++column) {
+      const double x = std::clamp(column + 0.5, xMin, xMax);
+      const double px = v[0].pictureX + jxx * (x - v[0].x) + jxy * (y - v[0].y);
+      const double py = v[0].pictureY + jyx * (x - v[0].x) + jyy * (y - v[0].y);
+      band.add(column, row,
+               picture.sample(std::clamp<double>(px, 0.0, limits.pictureWidth),
+                              std::clamp<double>(py, 0.0, limits.pictureHeight)),
+               kVanishingWeight);
+    }
+  }
+}
+
 }  // namespace
 
 void RasterizeTriangle(const MeshTriangle& triangle, const PictureSampler& picture,
@@ -162,7 +216,16 @@ void RasterizeTriangle(const MeshTriangle& triangle, const PictureSampler& pictu
     // stretch: a box filter of the right size, blurrier across.
     while ((2 << level) <= stretch.larger / 2.0 && level + 1 < picture.levelCount()) ++level;
   }
-  if (stretch.larger <= 1.0 || level > 0) {
+  const bool squeezed = !(stretch.larger <= 1.0 || level > 0);
+  // A triangle thinner than the subsamples' spacing may take none of them: every pixel it
+  // touches then gets its colour with a vanishing weight, as the edge samples do, so that no
+  // pixel the map reaches stays paper.
+  const double longest = std::max({std::hypot(e1x, e1y), std::hypot(e2x, e2y),
+                                   std::hypot(double(c.x) - b.x, double(c.y) - b.y)});
+  if (squeezed || std::fabs(det) < 2.0 * longest) {
+    TouchPixels(triangle, jxx, jxy, jyx, jyy, picture, limits, band);
+  }
+  if (!squeezed) {
     // The picture is stretched every way (or read from a halved level): a fixed grid of 2 x 2
     // subsamples per raster pixel, the picture sampled at each.
     constexpr int n = 2;
@@ -201,10 +264,17 @@ void RasterizeTriangle(const MeshTriangle& triangle, const PictureSampler& pictu
   const double d2 = std::min(kPictureSpacing, kRasterSpacing * stretch.smaller);
   if (!(d2 > 1e-9)) return;  // folded flat: no raster area
   weight = static_cast<float>(d1 * d2);
-  // The triangle in lattice coordinates (alpha along u in steps of d1, beta along v in d2).
-  const double t[3][2] = {{0.0, 0.0},
-                          {(f1x * ux + f1y * uy) / d1, (f1x * vx + f1y * vy) / d2},
-                          {(f2x * ux + f2y * uy) / d1, (f2x * vx + f2y * vy) / d2}};
+  // The triangle in lattice coordinates (alpha along u in steps of d1, beta along v in d2), the
+  // lattice anchored at the picture's origin rather than at a corner: a triangle thinner than a
+  // step then takes its share of lattice rows on average, instead of none.
+  const auto lattice = [&](const MeshVertex& corner, double(&out)[2]) {
+    out[0] = (double(corner.pictureX) * ux + double(corner.pictureY) * uy) / d1;
+    out[1] = (double(corner.pictureX) * vx + double(corner.pictureY) * vy) / d2;
+  };
+  double t[3][2];
+  lattice(a, t[0]);
+  lattice(b, t[1]);
+  lattice(c, t[2]);
   // K = J^-1 maps picture offsets to raster offsets: raster = P_a + K (picture - Q_a).
   const double kxx = jyy / jacobian;
   const double kxy = -jxy / jacobian;
@@ -228,8 +298,8 @@ void RasterizeTriangle(const MeshTriangle& triangle, const PictureSampler& pictu
                [&](int row, double from, double to) {
                  const double beta = row + 0.5;
                  const double alpha = from + 0.5;
-                 const double dqx = alpha * stepPx + beta * vx * d2;
-                 const double dqy = alpha * stepPy + beta * vy * d2;
+                 const double dqx = alpha * stepPx + beta * vx * d2 - a.pictureX;
+                 const double dqy = alpha * stepPy + beta * vy * d2 - a.pictureY;
                  double px = a.pictureX + dqx;
                  double py = a.pictureY + dqy;
                  double x = a.x + kxx * dqx + kxy * dqy;
@@ -352,9 +422,6 @@ std::vector<EdgeSample> EdgeSamples(const PrintPlan& plan, const PrintMesh& mesh
 
 void AddEdgeSamples(const std::vector<EdgeSample>& samples, std::size_t first, std::size_t last,
                     const RasterLimits& limits, BandAccumulator& band) {
-  // Far below any real weight (a picture area per subsample): it decides only where nothing
-  // else landed.
-  constexpr float kEdgeWeight = 1e-30f;
   for (std::size_t k = first; k < last; ++k) {
     const EdgeSample& s = samples[k];
     const int x = ClampedTo(std::floor(s.x));
@@ -363,7 +430,7 @@ void AddEdgeSamples(const std::vector<EdgeSample>& samples, std::size_t first, s
         y >= limits.drawRows) {
       continue;
     }
-    band.add(x, y, s.colour, kEdgeWeight);
+    band.add(x, y, s.colour, kVanishingWeight);
   }
 }
 

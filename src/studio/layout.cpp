@@ -457,38 +457,14 @@ struct Fitted {
   Bounds bounds;
 };
 
-// The largest frame ("fit") or a frame of the fixed width, for one eye target.
+// The largest frame ("fit") for one eye target.
 Fitted FitFrame(const StudioGeometry& geometry, const Extent& region, double aspect,
-                const Room& room, const PrintSetup& setup, double distanceToTarget) {
+                const Room& room, const PrintSetup& setup) {
   constexpr int kFine = 97;
   const RayGrid grid = ScanGrid(geometry, region.halfWidth, region.top, region.bottom, kFine);
   const ApexRing ring = RingRoundApex(setup.mirror, geometry, region.top - region.bottom);
   const FrameSearch search(grid, aspect, room, ring);
   Fitted fitted;
-  if (setup.pictureWidthMm) {
-    const double width = *setup.pictureWidthMm * 3.0 / distanceToTarget;
-    const int k = ClampedTo(std::ceil(width / 2.0 / grid.dx));
-    // The middle of the longest run of top rows that hold it, then the exact check.
-    int bestStart = -1;
-    int bestLength = 0;
-    for (int top = 0, start = -1; top <= grid.n - 1; ++top) {
-      const bool ok = top < grid.n - 1 && search.fits(top, k);
-      if (ok && start < 0) start = top;
-      if (!ok && start >= 0) {
-        if (top - start > bestLength) {
-          bestLength = top - start;
-          bestStart = start;
-        }
-        start = -1;
-      }
-    }
-    if (bestStart < 0) return fitted;
-    const CameraRect frame = Frame(grid.y(bestStart + bestLength / 2), width, aspect);
-    if (!FrameFits(geometry, frame, room, ring, &fitted.bounds)) return fitted;
-    fitted.found = true;
-    fitted.frame = frame;
-    return fitted;
-  }
   int bestTop = -1;
   int bestK = 0;
   for (int top = 0; top < grid.n - 1; ++top) {
@@ -531,6 +507,27 @@ CameraRect CoveringFrame(const StudioGeometry& geometry, const Extent& region, d
   }
   const double cy = (top + bottom) / 2.0;
   return {-width / 2.0, cy + height / 2.0, width, height};
+}
+
+// How wide a frame shows as the eye sees it, in millimetres at the mirror's axis: its angle
+// across (between the rays through the middles of its left and right edges) times the eye's
+// distance to where its middle's line of sight meets the axis (the eye's target when the eye
+// stands on the axis).
+double ApparentWidthMm(const StudioGeometry& geometry, const PrintLayout& layout,
+                       const CameraRect& frame) {
+  const double cy = frame.top - frame.height / 2.0;
+  const Vector3 d = EyeRayDirection(geometry, frame.left + frame.width / 2.0, cy);
+  const Vector3& e = layout.eye;
+  // The point (0, t, 0) of the axis nearest the line e + s d.
+  const double a = Dot(d, d);
+  const double across = a - d.y * d.y;
+  Vector3 onAxis = layout.target;
+  if (std::hypot(e.x, e.z) > 1e-9 && across > 1e-12 * a) {
+    const double t = (a * e.y - d.y * Dot(d, e)) / across;
+    onAxis = MakeVector(0.0, t, 0.0);
+  }
+  const Vector3 sight = Difference(onAxis, e);
+  return std::sqrt(Dot(sight, sight)) * frame.width / std::hypot(cy, 3.0);  // plane at depth 3
 }
 
 struct Candidate {
@@ -594,19 +591,39 @@ Candidate LayoutOnSheet(const PrintSetup& setup, double aspect, Orientation orie
       region = ScanMirror(setup.mirror, geometry);
       if (!region.any) NothingInView();
     }
-    const double distance = std::sqrt(
-        Dot(Difference(layout.target, layout.eye), Difference(layout.target, layout.eye)));
-    fitted = FitFrame(geometry, region, aspect, room, setup, distance);
+    fitted = FitFrame(geometry, region, aspect, room, setup);
     if (!fitted.found) return candidate;
     if (aboveAxis) break;
   }
   layout.mirrorCentreMm = room.centre(fitted.bounds);
   layout.picture = fitted.frame;
-  if (setup.fitting == Fitting::Fill && !setup.pictureWidthMm) {
+  if (setup.fitting == Fitting::Fill) {
     layout.picture = CoveringFrame(geometry, region, aspect, room, layout.mirrorCentreMm);
   }
-  const Vector3 sight = Difference(layout.target, layout.eye);
-  layout.pictureWidthMm = layout.picture.width / 3.0 * std::sqrt(Dot(sight, sight));
+  layout.pictureWidthMm = ApparentWidthMm(geometry, layout, layout.picture);
+  if (setup.pictureWidthMm && MmText(*setup.pictureWidthMm) != MmText(layout.pictureWidthMm)) {
+    // A fixed width scales the frame about its centre (a width as the summary gives it keeps
+    // the frame as it is, so it gives the same print). A picture that fills may take any
+    // width; one that fits must still show whole and keep its anamorphosis on the room.
+    const double scale = *setup.pictureWidthMm / layout.pictureWidthMm;
+    const CameraRect& frame = layout.picture;
+    const double cy = frame.top - frame.height / 2.0;
+    layout.picture = {frame.left * scale, cy + frame.height * scale / 2.0, frame.width * scale,
+                      frame.height * scale};
+    if (setup.fitting == Fitting::Fit) {
+      // The mirror stays where the largest picture put it while the smaller picture's
+      // anamorphosis lies on the room there; a larger one is centred on the room.
+      const ApexRing ring = RingRoundApex(setup.mirror, geometry, region.top - region.bottom);
+      Room here = room;
+      here.mirror = &layout.mirrorCentreMm;
+      Bounds bounds;
+      if (!FrameFits(geometry, layout.picture, here, ring, &bounds)) {
+        if (!FrameFits(geometry, layout.picture, room, ring, &bounds)) return candidate;
+        layout.mirrorCentreMm = room.centre(bounds);
+      }
+    }
+    layout.pictureWidthMm = ApparentWidthMm(geometry, layout, layout.picture);
+  }
   candidate.found = true;
   return candidate;
 }

@@ -29,7 +29,7 @@ struct PrintLayout {
   Vector3 eye;                  // millimetres; the mirror's axis is the y axis, the sheet y = 0
   Vector3 target;               // the point on the mirror the eye looks at
   CameraRect picture;           // where the picture shows in the eye's view
-  double pictureWidthMm = 0.0;  // its apparent width, across the line of sight at the target
+  double pictureWidthMm = 0.0;  // its width as the eye sees it, in mm at the mirror's axis
 };
 
 // Chooses the orientation (Auto: the one giving the larger picture), the mirror's place and the

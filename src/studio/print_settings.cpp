@@ -180,7 +180,9 @@ const std::array<PrintSetting, 21> kSettings{{
      .value = V::kLength,
      .group = G::kPicture,
      .meaning = "the picture's width in the mirror",
-     .help = "fix the picture's width as it shows in the mirror (default: as large as fits)",
+     .help = "fix the picture's width as it shows in the mirror: its width as the eye sees "
+             "it, in mm at the mirror's axis, as the summary gives it, fit and fill alike "
+             "(default: as large as fits)",
      .unit = "mm",
      .least = kLeastLengthMm,
      .most = kMaxLengthMm},

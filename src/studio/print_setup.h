@@ -60,7 +60,8 @@ struct PrintSetup {
   Fitting fitting = Fitting::Fit;
   bool marks = true;  // footprint, centre cross, arrow to the eye and legend
   // Fixed instead of chosen: the mirror's centre from the sheet's top-left corner, and the
-  // picture's width as it appears in the mirror (measured across the line of sight at the mirror).
+  // picture's width as it appears in the mirror (its angle across as the eye sees it, in
+  // millimetres at the mirror's axis).
   std::optional<PointMm> mirrorCentreMm;
   std::optional<double> pictureWidthMm;
 };

@@ -17,7 +17,13 @@ namespace lustrowidy {
 namespace {
 
 constexpr int kMaxVertices = 6 * 1000 * 1000;
-constexpr int kCutDepth = 5;
+// Cells with corners that do not land are cut in quarters at least kMinCutDepth times, then on
+// while their landing corners lie more than kCutSpread raster pixels apart, kMaxCutDepth times
+// at most; the last pieces are cut along the edge of what lands, found by kBisections halvings.
+constexpr int kMinCutDepth = 3;
+constexpr int kMaxCutDepth = 12;
+constexpr double kCutSpread = 0.5;
+constexpr int kBisections = 16;
 constexpr float kNoLanding = std::numeric_limits<float>::quiet_NaN();
 
 double Distance(double ax, double ay, double bx, double by) {
@@ -327,9 +333,53 @@ void PrintMesh::cutMixedCells(int threads, const std::stop_token& stop) {
         out.push_back({{c[0], c[2], c[3]}});
         return;
       }
-      if (depth == kCutDepth) {
-        if (c[0].lands() && c[1].lands() && c[2].lands()) out.push_back({{c[0], c[1], c[2]}});
-        if (c[0].lands() && c[2].lands() && c[3].lands()) out.push_back({{c[0], c[2], c[3]}});
+      const double at[4][2] = {{u0, v0}, {u0 + size, v0}, {u0 + size, v0 + size}, {u0, v0 + size}};
+      // How far apart the landing corners lie, and whether they all lie off the raster.
+      double spread = 0.0;
+      int landing = 0;
+      bool offLeft = true, offRight = true, offAbove = true, offBelow = true;
+      for (int k = 0; k < 4; ++k) {
+        if (!c[k].lands()) continue;
+        ++landing;
+        offLeft = offLeft && c[k].x < 0.0f;
+        offRight = offRight && c[k].x >= static_cast<float>(plan_->width);
+        offAbove = offAbove && c[k].y < 0.0f;
+        offBelow = offBelow && c[k].y >= static_cast<float>(plan_->height);
+        for (int j = 0; j < k; ++j) {
+          if (c[j].lands()) spread = std::max(spread, Distance(c[k].x, c[k].y, c[j].x, c[j].y));
+        }
+      }
+      const bool off = landing > 0 && (offLeft || offRight || offAbove || offBelow);
+      if (depth >= kMaxCutDepth || (depth >= kMinCutDepth && (spread <= kCutSpread || off))) {
+        if (landing == 0) return;
+        // The piece cut along the edge of what lands: its landing corners and, on each side
+        // from a landing corner to one that does not land, the last point that lands.
+        MeshVertex polygon[8];
+        int count = 0;
+        for (int k = 0; k < 4; ++k) {
+          const int next = (k + 1) % 4;
+          if (c[k].lands()) polygon[count++] = c[k];
+          if (c[k].lands() == c[next].lands()) continue;
+          const int from = c[k].lands() ? k : next;
+          const int to = c[k].lands() ? next : k;
+          double lo = 0.0;
+          double hi = 1.0;
+          MeshVertex last = c[from];
+          for (int step = 0; step < kBisections; ++step) {
+            const double t = (lo + hi) / 2.0;
+            const MeshVertex probe = traceAt(at[from][0] + (at[to][0] - at[from][0]) * t,
+                                             at[from][1] + (at[to][1] - at[from][1]) * t);
+            if (probe.lands()) {
+              lo = t;
+              last = probe;
+            } else {
+              hi = t;
+            }
+          }
+          polygon[count++] = last;
+        }
+        for (int k = 1; k + 1 < count; ++k)
+          out.push_back({{polygon[0], polygon[k], polygon[k + 1]}});
         return;
       }
       const double half = size / 2.0;

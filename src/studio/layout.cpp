@@ -534,6 +534,7 @@ struct Candidate {
   bool found = false;
   PrintLayout layout;
   double regionWidthMm = 0.0;  // how wide the part of the mirror that reflects the sheet shows
+  double chosenWidthMm = 0.0;  // the picture's width before a fixed width replaced it
 };
 
 Candidate LayoutOnSheet(const PrintSetup& setup, double aspect, Orientation orientation) {
@@ -601,6 +602,7 @@ Candidate LayoutOnSheet(const PrintSetup& setup, double aspect, Orientation orie
     layout.picture = CoveringFrame(geometry, region, aspect, room, layout.mirrorCentreMm);
   }
   layout.pictureWidthMm = ApparentWidthMm(geometry, layout, layout.picture);
+  candidate.chosenWidthMm = layout.pictureWidthMm;
   if (setup.pictureWidthMm && MmText(*setup.pictureWidthMm) != MmText(layout.pictureWidthMm)) {
     // A fixed width scales the frame about its centre (a width as the summary gives it keeps
     // the frame as it is, so it gives the same print). A picture that fills may take any
@@ -676,8 +678,8 @@ Attempt TryLayout(const PrintSetup& setup, double pictureAspect) {
     }
     const Candidate& candidate = candidates[k];
     regionWidthMm = std::max(regionWidthMm, candidate.regionWidthMm);
-    if (candidate.found &&
-        (!best.found || candidate.layout.pictureWidthMm > best.layout.pictureWidthMm * 1.0001)) {
+    // The orientation that gives the larger picture, whatever width the user fixed.
+    if (candidate.found && (!best.found || candidate.chosenWidthMm > best.chosenWidthMm * 1.0001)) {
       best = candidate;
     }
   }

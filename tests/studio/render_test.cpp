@@ -50,6 +50,42 @@ TEST(RenderTest, EveryMirrorsPrintIsCloseToTheIdealAndHasNoHoles) {
   }
 }
 
+TEST(RenderTest, NoPaperWhereARayOfThePictureLandsFitOrFill) {
+  // An independent check of the whole print at 100 dpi, where thin mesh triangles and the edge
+  // of what the mirror shows left paper-white teeth and dots: the ray through one point of
+  // every view pixel of the picture's rectangle (alternating between two places in the pixel)
+  // lands in a pixel the print paints.
+  const Bitmap picture = SmoothPicture(320, 240);
+  for (const StudioMirror kind : kEveryMirror) {
+    for (const Fitting fitting : {Fitting::Fit, Fitting::Fill}) {
+      SCOPED_TRACE(std::string(StudioMirrorName(kind)) +
+                   (fitting == Fitting::Fit ? " fit" : " fill"));
+      PrintSetup setup = SmallSetup(kind, 100);
+      setup.marks = false;
+      setup.fitting = fitting;
+      const PrintPlan plan = PlanPrint(setup, picture.width(), picture.height());
+      BitmapSink sink(plan.width, plan.height);
+      RenderPrint(plan, picture, sink);
+      const PixelRect& rect = plan.pictureRect;
+      long landed = 0;
+      long holes = 0;
+      for (int i = 0; i < rect.height; ++i) {
+        for (int j = 0; j < rect.width; ++j) {
+          const double inside = (i + j) % 2 == 0 ? 0.25 : 0.75;
+          const PrintPoint p = TraceViewPoint(plan, rect.x + j + inside, rect.y + i + inside);
+          if (!p.valid || p.x < 0.0 || p.y < 0.0 || p.x >= plan.width || p.y >= plan.drawHeight) {
+            continue;
+          }
+          ++landed;
+          holes += sink.paper(static_cast<int>(p.x), static_cast<int>(p.y)) ? 1 : 0;
+        }
+      }
+      EXPECT_GT(landed, 50000);
+      EXPECT_EQ(holes, 0);
+    }
+  }
+}
+
 TEST(RenderTest, ThreadCountChangesNothing) {
   const Bitmap picture = SmoothPicture(300, 200);
   const PrintPlan plan = PlanPrint(SmallSetup(StudioMirror::ConeApexDown, 60), 300, 200);

@@ -8,6 +8,9 @@
 #include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <numbers>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "imaging/picture_file.h"
@@ -101,6 +104,77 @@ TEST_F(ReportTest, ClassicCheckViewOfThePrintShowsThePictureAtItsRectangle) {
     std::sort(errors.begin(), errors.end());
     EXPECT_LE(errors[errors.size() / 2], 3) << "median";
     EXPECT_LE(errors[errors.size() * 95 / 100], 12) << "95th percentile";
+  }
+}
+
+TEST(ReportGeometryTest, PictureRectAndMirrorCentreAreExact) {
+  // The report against the geometry its own classic texts give: the mirror's centre at its
+  // place in millimetres, rays grazing the base of a tube or an apex-up cone landing on the
+  // footprint's circle round it, and the picture's rectangle the largest whole-pixel one inside
+  // the frame the layout checked, whose corner rays all land on the print.
+  for (const StudioMirror kind : kEveryMirror) {
+    for (const Fitting fitting : {Fitting::Fit, Fitting::Fill}) {
+      SCOPED_TRACE(std::string(StudioMirrorName(kind)) +
+                   (fitting == Fitting::Fit ? " fit" : " fill"));
+      PrintSetup setup = SmallSetup(kind, 50);
+      setup.fitting = fitting;
+      const PrintPlan plan = PlanPrint(setup, 400, 300);
+      const nlohmann::ordered_json report = nlohmann::ordered_json::parse(PrintReport(plan));
+      const auto& classic = report["classic"];
+      const SceneTexts texts{classic["sphere"], classic["plane"], classic["camera"],
+                             classic["cylinder"], classic["cone"]};
+      PrintPlan read = plan;
+      read.geometry = GeometryFromTexts(texts, setup.mirror);
+
+      const double perMm = 50 / 25.4;
+      const double cx = report["mirror"]["center_px"][0];
+      const double cy = report["mirror"]["center_px"][1];
+      const double r = report["mirror"]["footprint_radius_px"];
+      EXPECT_NEAR(cx, plan.layout.mirrorCentreMm.x * perMm, 1e-3);
+      EXPECT_NEAR(cy, plan.layout.mirrorCentreMm.y * perMm, 1e-3);
+      EXPECT_NEAR(r, FootprintRadiusMm(setup.mirror) * perMm, 1e-3);
+      if (kind == StudioMirror::Cylinder || kind == StudioMirror::ConeApexUp) {
+        const double radius = setup.mirror.diameterMm / 2.0;
+        for (const double degrees : {-40.0, 0.0, 40.0}) {
+          const double a = degrees * std::numbers::pi / 180.0;
+          const double up = 1e-3;  // just above the base, where the mirror is this wide
+          const double at = kind == StudioMirror::Cylinder
+                                ? radius
+                                : radius * (1.0 - up / setup.mirror.heightMm) - 1e-9;
+          double x = 0.0;
+          double y = 0.0;
+          ASSERT_TRUE(ProjectToCamera(read.geometry,
+                                      MakeVector(at * std::sin(a), up, -at * std::cos(a)), x, y));
+          const PlaneLanding landing = TraceEyeRay(read.geometry, x, y);
+          ASSERT_TRUE(landing.valid) << degrees;
+          const PrintPoint p = RasterPoint(read, landing.u, landing.v);
+          EXPECT_NEAR(p.x, cx + r * std::sin(a), 0.05) << degrees;
+          EXPECT_NEAR(p.y, cy + r * std::cos(a), 0.05) << degrees;
+        }
+      }
+
+      const int x0 = report["picture_rect"][0];
+      const int y0 = report["picture_rect"][1];
+      const int w = report["picture_rect"][2];
+      const int h = report["picture_rect"][3];
+      const double s2 = read.geometry.scene.cameraScale;
+      const CameraRect& frame = plan.layout.picture;
+      const double left = plan.width / 2 + s2 * frame.left;
+      const double top = plan.height * 0.5 - s2 * frame.top;
+      const double right = left + s2 * frame.width;
+      const double bottom = top + s2 * frame.height;
+      EXPECT_TRUE(x0 >= left - 1e-6 && x0 - 1 < left) << x0 << " " << left;
+      EXPECT_TRUE(y0 >= top - 1e-6 && y0 - 1 < top) << y0 << " " << top;
+      EXPECT_TRUE(x0 + w <= right + 1e-6 && x0 + w + 1 > right) << x0 + w << " " << right;
+      EXPECT_TRUE(y0 + h <= bottom + 1e-6 && y0 + h + 1 > bottom) << y0 + h << " " << bottom;
+      if (fitting == Fitting::Fit) {
+        for (const auto& [dx, dy] : {std::pair{0, 0}, {1, 0}, {0, 1}, {1, 1}}) {
+          const PrintPoint p = TraceViewPoint(read, x0 + dx * w, y0 + dy * h);
+          ASSERT_TRUE(p.valid);
+          EXPECT_TRUE(p.x >= 0 && p.y >= 0 && p.x < plan.width && p.y < plan.drawHeight);
+        }
+      }
+    }
   }
 }
 

@@ -2,8 +2,8 @@
 // mirror (its defaults unless told otherwise), the share of the part of the eye's view where the
 // mirror reflects the printable area that the picture's rectangle covers, the holes (raster
 // pixels the ideal print shows that the print leaves paper white) and the PSNR against the
-// ideal. Usage: studio_coverage [--dpi N] [--mirror NAME] [--mode fit|fill] [--picture WIDTHxHEIGHT
-// | --file PATH]
+// ideal. Usage: studio_coverage [--dpi N] [--mirror NAME] [--mode fit|fill] [--shares-only]
+// [--picture WIDTHxHEIGHT | --file PATH]
 // [--eye-distance MM] [--eye-height MM] [--diameter MM] [--height MM] [--rays N]
 // [--per-pixel R: ideal rays per raster pixel of spread, default 2] [--save DIR]
 #include <cmath>
@@ -56,6 +56,10 @@ int Main(int argc, char** argv) {
   double perPixel = 2.0;
   std::string only;
   std::string onlyMode;
+  bool sharesOnly = false;
+  for (int k = 1; k < argc; ++k) {
+    if (!std::strcmp(argv[k], "--shares-only")) sharesOnly = true;
+  }
   std::string file;
   std::string save;
   std::optional<double> eyeDistance, eyeHeight, diameter, height;
@@ -103,6 +107,11 @@ int Main(int argc, char** argv) {
         plan = PlanPrint(setup, picture.width(), picture.height());
       } catch (const std::exception& error) {
         std::printf("%-9s %-5s refused: %s\n", name, mode, error.what());
+        continue;
+      }
+      if (sharesOnly) {
+        std::printf("%-9s %-5s %11.1f %10.1f\n", name, mode, plan.layout.pictureWidthMm,
+                    100.0 * CoveredShare(plan, std::max(1.0, plan.width / 600.0)));
         continue;
       }
       BitmapSink print(plan.width, plan.height);

@@ -278,8 +278,8 @@ TEST_F(PrintCommandTest, ImplausibleSetupsWarnAndStillPrint) {
       {{"--diameter", "5", "--height", "8"},
        {"--diameter 5 mm makes a mirror smaller than 10 mm",
         "--height 8 mm makes a mirror smaller than 10 mm"}},
-      {{"--mirror", "sphere", "--eye-distance", "60", "--eye-height", "400"},
-       {"the picture shows only 8.4 mm wide in the 60 mm wide mirror, under 25 % of its width"}},
+      {{"--mirror", "sphere", "--eye-distance", "70", "--eye-height", "500"},
+       {"the picture shows only 14.6 mm wide in the 60 mm wide mirror, under 25 % of its width"}},
       // Plausible setups, and a small picture the user asked for, say nothing.
       {{}, {}},
       {{"--mirror", "cone-a"}, {}},

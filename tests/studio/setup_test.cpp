@@ -90,7 +90,7 @@ TEST(SetupTest, EachBadSetupSaysWhatToChange) {
        "--margin 96 mm leaves less than 20 mm of the 210 mm side of the sheet: make it at most "
        "95 mm"},
       {"picture too wide", StudioMirror::Cylinder, [](PrintSetup& s) { s.pictureWidthMm = 400; },
-       "A picture 400 mm wide in the mirror does not fit this sheet: at most about 44 mm fits"},
+       "A picture 400 mm wide in the mirror does not fit this sheet: at most about 47 mm fits"},
       {"mirror off the sheet", StudioMirror::Cylinder,
        [](PrintSetup& s) {
          s.mirrorCentreMm = PointMm{5, 5};

@@ -67,11 +67,12 @@ class JobProgress {
   int shown_ = -1;
 };
 
-// The preview's share of the job's time: its pixels cost about kPreviewPixelCost of the
-// print's (measured with eye_view_fidelity on the default A4 prints).
+// The preview's share of the job's time: a pixel of it costs about kPreviewPixelCost pixels of
+// the print (eye_view_fidelity on the default A4 prints: 0.15 to 0.3 s for its 1.08 million
+// pixels, 0.5 to 1 s for the print's 7.3 million).
 double PreviewShare(const PrintPlan& plan, const PrintJob& job) {
   if (job.preview.empty()) return 0.0;
-  constexpr double kPreviewPixelCost = 1.0;
+  constexpr double kPreviewPixelCost = 2.5;
   const double print = static_cast<double>(plan.width) * plan.height;
   const double preview =
       kPreviewPixelCost * static_cast<double>(job.previewWidth) * job.previewHeight;

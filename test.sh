@@ -22,14 +22,17 @@ cmake --build build-sanitize
 ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
 
 echo "== ThreadSanitizer build and the threaded tests"
-# Only the executables that run work on several threads: the thread runner, the block ring and
-# the granted blocks, the fast pass and the fast fill. The rest of the suite has one thread.
-threaded=(lustrowidy_transform_tests lustrowidy_fast_paths_tests)
+# The executables that run work on several threads: the thread runner, the block ring and the
+# granted blocks, the fast pass and the fast fill, the studio's print renders, marks and eye
+# view. cairo is not instrumented: scripts/tsan.supp answers what it does inside, each entry
+# with its reason. (The model, print command and window tests still wait for their TSan run.)
+threaded=(lustrowidy_transform_tests lustrowidy_fast_paths_tests lustrowidy_studio_tests)
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DLUSTROWIDY_SANITIZE_THREAD=ON -DLUSTROWIDY_WITH_BENCH=OFF -DLUSTROWIDY_WITH_GUI=OFF "$werror"
 cmake --build build-tsan --target "${threaded[@]}"
 for executable in "${threaded[@]}"; do
-  TSAN_OPTIONS="halt_on_error=1" "build-tsan/bin/$executable" --gtest_brief=1
+  TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/scripts/tsan.supp" \
+    "build-tsan/bin/$executable" --gtest_brief=1
 done
 
 echo "== Fuzzing"

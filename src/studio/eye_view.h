@@ -3,6 +3,7 @@
 // top, the table or the room. It is what the viewer will see, made from the print's pixels.
 #pragma once
 
+#include <functional>
 #include <stop_token>
 
 #include "imaging/bitmap.h"
@@ -17,14 +18,53 @@ struct PrintPicture {
   int scale = 1;
 };
 
-// A width x height view from the eye towards the mirror, framing it. Rows on `threads` threads
-// (0: all); a stop request throws RenderCancelled.
-struct EyeViewRays {
-  int samples = 1;     // rays per pixel side, averaged (anti-aliasing)
-  bool quick = false;  // one ray for every other pixel across and down, the pixels between
-                       // interpolated where their neighbours see one surface smoothly
+// How the view is traced.
+enum class EyeViewMethod {
+  // `samples` x `samples` exact rays per pixel, averaged.
+  kExact,
+  // One ray for every other pixel across and down, the pixels between interpolated where
+  // their neighbours see one surface smoothly (the live pane).
+  kQuick,
+  // Exact rays on a coarse grid, refined wherever the landings between them are not close to
+  // the grid's interpolation; each pixel of a smooth cell averages up to `samples` x `samples`
+  // interpolated landings, read from a halved copy of the print where they lie far apart; the
+  // pixels the refinement could not resolve (the mirror's outline) take `samples` x `samples`
+  // exact rays.
+  kAdaptive,
 };
+
+// What the view frames.
+enum class EyeViewFrame {
+  // The picture's rectangle of the classic view, grown 1.6 times about the line of sight.
+  kPicture,
+  // The whole mirror with some of the sheet round it, so that the picture's size in the mirror
+  // shows.
+  kMirror,
+};
+
+struct EyeViewRays {
+  EyeViewMethod method = EyeViewMethod::kExact;
+  int samples = 1;
+  EyeViewFrame frame = EyeViewFrame::kPicture;
+};
+
+// Where a width x height view looks: the view position (column, row) (pixel (c, r) spans
+// [c, c+1) x [r, r+1)) is the camera-space point (centreX + (column - originColumn) / scale,
+// centreY + (originRow - row) / scale) at depth 3.
+struct EyeViewFraming {
+  double originColumn = 0.0;
+  double originRow = 0.0;
+  double centreX = 0.0;
+  double centreY = 0.0;
+  double scale = 1.0;  // view pixels per camera-space unit
+};
+EyeViewFraming FrameEyeView(const PrintPlan& plan, int width, int height, EyeViewFrame frame);
+
+// The view, rows on `threads` threads (0: all); a stop request throws RenderCancelled.
+// `progress`, when set, is called on the calling thread with the rows done so far and the rows
+// in all, the last time with both equal.
 Bitmap RenderEyeView(const PrintPlan& plan, const PrintPicture& print, int width, int height,
-                     EyeViewRays rays, int threads = 0, const std::stop_token& stop = {});
+                     EyeViewRays rays, int threads = 0, const std::stop_token& stop = {},
+                     const std::function<void(int done, int total)>& progress = {});
 
 }  // namespace lustrowidy

@@ -41,7 +41,8 @@ StudioPanes RenderStudioPanes(const PrintSetup& setup, const StudioPicture& pict
   BitmapSink sink(plan.width, plan.height);  // at most the pane: the raster rounds down there
   RenderPrint(plan, picture.sampler(), sink, control);
   panes.print = std::move(sink.bitmap());
-  panes.eye = RenderEyeView(plan, {&panes.print, 1}, eyeWidth, eyeHeight, {1, true}, threads, stop);
+  panes.eye = RenderEyeView(plan, {&panes.print, 1}, eyeWidth, eyeHeight,
+                            {EyeViewMethod::kQuick, 1, EyeViewFrame::kPicture}, threads, stop);
   return panes;
 }
 

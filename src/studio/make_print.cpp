@@ -2,9 +2,13 @@
 // then the preview and the report.
 #include "studio/make_print.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <utility>
 
 #include "imaging/output_stage.h"
 #include "imaging/picture_file.h"
@@ -24,6 +28,56 @@ namespace {
 
 // The eye's view reads a copy of the print of at most this many pixels.
 constexpr std::int64_t kViewedCopyPixels = 16 * 1000 * 1000;
+
+// The job's progress as one bar of kSteps steps: the print's rows, then the preview's rows,
+// each over its share of the bar, which ends full only when the last file is written.
+class JobProgress {
+ public:
+  static constexpr int kSteps = 1000;
+
+  // previewShare: the part of the job's time the preview takes, 0 without one.
+  JobProgress(std::function<void(int, int)> report, double previewShare)
+      : report_(std::move(report)), printEnd_(static_cast<int>(kRendered * (1.0 - previewShare))) {}
+
+  // The progress callbacks of the print's and the preview's renders.
+  std::function<void(int, int)> print() { return stage(0, printEnd_); }
+  std::function<void(int, int)> preview() { return stage(printEnd_, kRendered); }
+
+  void finished() {
+    if (report_) report_(kSteps, kSteps);
+  }
+
+ private:
+  // The rest of the bar after the renders: the files' ends and the report.
+  static constexpr int kRendered = kSteps - 10;
+
+  std::function<void(int, int)> stage(int from, int to) {
+    if (!report_) return {};
+    return [this, from, to](int done, int total) {
+      const int step = from + static_cast<int>(std::int64_t{to - from} * done / std::max(1, total));
+      if (step > shown_) {
+        shown_ = step;
+        report_(step, kSteps);
+      }
+    };
+  }
+
+  std::function<void(int, int)> report_;
+  int printEnd_;
+  int shown_ = -1;
+};
+
+// The preview's share of the job's time: a pixel of it costs about kPreviewPixelCost pixels of
+// the print (eye_view_fidelity on the default A4 prints: 0.15 to 0.3 s for its 1.08 million
+// pixels, 0.5 to 1 s for the print's 7.3 million).
+double PreviewShare(const PrintPlan& plan, const PrintJob& job) {
+  if (job.preview.empty()) return 0.0;
+  constexpr double kPreviewPixelCost = 2.5;
+  const double print = static_cast<double>(plan.width) * plan.height;
+  const double preview =
+      kPreviewPixelCost * static_cast<double>(job.previewWidth) * job.previewHeight;
+  return preview / (print + preview);
+}
 
 void CheckNames(const PrintJob& job) {
   if (!job.preview.empty() && !IsPictureFileName(job.preview)) {
@@ -105,9 +159,12 @@ PrintPlan MakePrint(const PrintJob& job, const RenderControl& control) {
     WritePrintReport(plan, job.report, &stage);
     stageEnds("report");
   }
+  JobProgress progress(control.progress, PreviewShare(plan, job));
+  RenderControl printControl = control;
+  printControl.progress = progress.print();
   since = Clock::now();
   if (!preview) {
-    RenderPrint(plan, picture, *file, control);
+    RenderPrint(plan, picture, *file, printControl);
     since = Clock::now();
     file->finish();
     stageEnds("encode");
@@ -115,12 +172,12 @@ PrintPlan MakePrint(const PrintJob& job, const RenderControl& control) {
     ScaledCopySink copy(plan.width, plan.height,
                         CopyScale(plan.width, plan.height, kViewedCopyPixels));
     TeeSink both(*file, copy);
-    RenderPrint(plan, picture, both, control);
+    RenderPrint(plan, picture, both, printControl);
     since = Clock::now();
     // The view is made before either file is completed: a failure or a stop leaves neither.
     const Bitmap view =
         RenderEyeView(plan, {&copy.bitmap(), copy.scale()}, job.previewWidth, job.previewHeight,
-                      {kPreviewSamples, false}, control.threads, control.stop);
+                      kPreviewRays, control.threads, control.stop, progress.preview());
     stageEnds("preview");
     file->finish();
     stageEnds("encode");
@@ -129,6 +186,7 @@ PrintPlan MakePrint(const PrintJob& job, const RenderControl& control) {
     stageEnds("preview");
   }
   stage.commit();
+  progress.finished();  // full once every file is in place
   return plan;
 }
 

@@ -7,15 +7,17 @@
 #include <memory>
 #include <string>
 
+#include "studio/eye_view.h"
 #include "studio/print_plan.h"
 #include "studio/print_renderer.h"
 
 namespace lustrowidy {
 
-// The eye's view as the preview file shows it by default, and its rays per pixel side.
+// The eye's view as the preview file shows it by default, and how it is traced: the whole
+// mirror, up to 3 x 3 samples a pixel.
 inline constexpr int kPreviewWidth = 1200;
 inline constexpr int kPreviewHeight = 900;
-inline constexpr int kPreviewSamples = 3;
+inline constexpr EyeViewRays kPreviewRays{EyeViewMethod::kAdaptive, 3, EyeViewFrame::kMirror};
 inline constexpr int kMaxPreviewSide = 8000;
 
 struct PrintJob {
@@ -39,7 +41,9 @@ struct PrintJob {
 };
 
 // Every check (names, setup, sizes) comes before any file is written, and each file is written
-// whole or not at all. Throws StudioError, ImageError or RenderCancelled.
+// whole or not at all. Throws StudioError, ImageError or RenderCancelled. The control's
+// progress covers the whole job, the print, the preview and the report: its total stays the
+// same from the first call, and done reaches it only once everything is written.
 PrintPlan MakePrint(const PrintJob& job, const RenderControl& control = {});
 
 }  // namespace lustrowidy

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "imaging/clamped_int.h"
 
@@ -18,6 +19,13 @@ ScaledCopySink::ScaledCopySink(int rasterWidth, int rasterHeight, int scale)
 
 void ScaledCopySink::writeRows(int firstRow, const std::uint8_t* rows, std::size_t stride,
                                int count) {
+  if (scale_ == 1) {  // each pixel its own block: the rows as they are
+    for (int k = 0; k < count; ++k) {
+      std::memcpy(bitmap_.row(firstRow + k), rows + stride * static_cast<std::size_t>(k),
+                  3 * static_cast<std::size_t>(rasterWidth_));
+    }
+    return;
+  }
   for (int k = 0; k < count; ++k) {
     const std::uint8_t* row = rows + stride * static_cast<std::size_t>(k);
     for (int x = 0; x < rasterWidth_; ++x) {

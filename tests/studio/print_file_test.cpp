@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <functional>
+#include <vector>
 
 #include "imaging/picture_file.h"
 #include "imaging/scratch_folder.h"
@@ -95,6 +98,40 @@ TEST_F(PrintFileTest, PreviewIsTheEyesViewAtItsSize) {
   LoadPictureFromFile(preview, job.preview);
   EXPECT_EQ(preview.width(), 160);
   EXPECT_EQ(preview.height(), 100);
+}
+
+// One bar for the whole job: its total never changes, it never goes back, and it is full only
+// at its last step, once the preview and the report are written.
+TEST_F(PrintFileTest, ProgressCoversThePrintThePreviewAndTheReport) {
+  PrintJob job = Job("print.bmp");
+  job.preview = PathOf("preview.bmp");
+  job.previewWidth = 160;
+  job.previewHeight = 120;
+  job.report = PathOf("print.json");
+  struct Step {
+    int done;
+    int total;
+    bool previewWritten;
+    bool reportWritten;
+  };
+  std::vector<Step> steps;
+  RenderControl control;
+  control.progress = [&](int done, int total) {
+    steps.push_back(
+        {done, total, std::filesystem::exists(job.preview), std::filesystem::exists(job.report)});
+  };
+  MakePrint(job, control);
+  ASSERT_GE(steps.size(), 3u);
+  const int total = steps.front().total;
+  for (std::size_t k = 0; k < steps.size(); ++k) {
+    EXPECT_EQ(steps[k].total, total);
+    if (k > 0) {
+      EXPECT_GE(steps[k].done, steps[k - 1].done);
+    }
+    EXPECT_EQ(steps[k].done == total, k + 1 == steps.size()) << "step " << k;
+  }
+  EXPECT_TRUE(steps.back().previewWritten);
+  EXPECT_TRUE(steps.back().reportWritten);
 }
 
 TEST_F(PrintFileTest, RefusalsLeaveNoFile) {

@@ -48,13 +48,14 @@ TEST_F(PrintFileTest, PdfPageIsTheSheetInPointsAndHoldsTheRaster) {
   };
   double pageWidth = 0.0;
   double pageHeight = 0.0;
-  ASSERT_EQ(std::sscanf(after("/MediaBox [").c_str(), " 0 0 %lf %lf ]", &pageWidth, &pageHeight),
+  ASSERT_EQ(std::sscanf(after("/MediaBox").c_str(), " [ 0 0 %lf %lf ]", &pageWidth, &pageHeight),
             2);
   EXPECT_NEAR(pageWidth, 148 / 25.4 * 72, 1e-3);  // A5 portrait: 419.53 x 595.28 pt
   EXPECT_NEAR(pageHeight, 210 / 25.4 * 72, 1e-3);
   int imageWidth = 0;
   int imageHeight = 0;
-  ASSERT_EQ(std::sscanf(after("/Width ").c_str(), "%d /Height %d", &imageWidth, &imageHeight), 2);
+  ASSERT_EQ(std::sscanf(after("/Width").c_str(), "%d", &imageWidth), 1);
+  ASSERT_EQ(std::sscanf(after("/Height").c_str(), "%d", &imageHeight), 1);
   EXPECT_EQ(imageWidth, plan.width);
   EXPECT_EQ(imageHeight, plan.height);
   EXPECT_EQ(plan.width, 202);  // 128 mm at 40 dpi
@@ -118,12 +119,6 @@ TEST_F(PrintFileTest, RefusalsLeaveNoFile) {
        "machine allows"},
       {"bad setup", [](PrintJob& job) { job.setup.mirror.diameterMm = -1; },
        "--diameter must lie between 0.1 mm and 100 m (the mirror's diameter), not -1 mm"},
-      {"PDF too large",
-       [](PrintJob& job) {
-         job.setup.sheet.paper = ParsePaper("A0");
-         job.setup.dpi = 600;
-       },
-       "A PDF print holds at most 160 megapixels"},
       {"preview size", [](PrintJob& job) { job.previewWidth = 0; },
        "--preview-size is 1 to 8000 pixels a side, not 0 x 900"},
       {"preview too large for its format",
@@ -154,6 +149,23 @@ TEST_F(PrintFileTest, RefusalsLeaveNoFile) {
     }
     EXPECT_EQ(Names(), std::vector<std::string>{"picture.bmp"}) << "left behind";
   }
+}
+
+// A PDF page is written band by band as the print is rendered, so a PDF takes every raster the
+// print takes: A0 at 600 dpi (535 megapixels within 10 mm margins) opens, and one dropped
+// unfinished leaves no file.
+TEST_F(PrintFileTest, PdfTakesAnA0PrintAt600DpiAndLeavesNoFileUnfinished) {
+  PrintSetup setup = Job("print.pdf").setup;
+  setup.sheet.paper = ParsePaper("A0");
+  setup.dpi = 600;
+  const PrintPlan plan = PlanPrint(setup, 200, 150);
+  ASSERT_GT(std::int64_t{plan.width} * plan.height, std::int64_t{500} * 1000 * 1000);
+  {
+    const std::unique_ptr<PrintFile> file = OpenPrintFile(PathOf("print.pdf"), plan);
+    std::vector<std::uint8_t> band(std::size_t(3) * plan.width * 2, 255);
+    file->writeRows(0, band.data(), std::size_t(3) * plan.width, 2);
+  }
+  EXPECT_EQ(Names(), std::vector<std::string>{"picture.bmp"}) << "left behind";
 }
 
 }  // namespace

@@ -91,7 +91,7 @@ TEST_F(PrintFileTest, PdfPageIsTheSheetInPointsAndHoldsTheRaster) {
 
 // The PDF's drawing matrix puts every raster pixel where its millimetres say: pixel (i, j) at
 // the margins' corner plus (i, j) / dpi inches, at two resolutions; the page asks viewers to
-// print it at 100 %, qpdf finds nothing wrong with it, and poppler renders it.
+// print it at 100 %, qpdf finds nothing wrong with it, and poppler renders it as the raster.
 TEST_F(PrintFileTest, PdfPlacesEachRasterPixelAtItsMillimetresAndPrintsAt100Percent) {
   for (const double dpi : {127.0, 300.0}) {
     SCOPED_TRACE(dpi);
@@ -124,13 +124,35 @@ TEST_F(PrintFileTest, PdfPlacesEachRasterPixelAtItsMillimetresAndPrintsAt100Perc
     EXPECT_EQ(pdf.substr(pdf.find_first_not_of(" ", scaling + 13), 5), "/None");
     EXPECT_EQ(Shell("qpdf --check '" + PathOf("print.pdf") + "' > /dev/null"), 0)
         << "qpdf (scripts/install-deps.sh test) finds the PDF faulty or is missing";
-    EXPECT_EQ(Shell("pdftoppm -r 20 -png -singlefile '" + PathOf("print.pdf") + "' '" +
-                    PathOf("page") + "'"),
+    // Rendered at the print's resolution, the page shows the raster at the margins' corner:
+    // the means of 10 x 10 blocks agree within a quarter of the range (poppler resamples by up
+    // to a pixel, so edges differ: 25 and 33 here); a swapped colour channel differs by 160.
+    ASSERT_EQ(Shell("pdftoppm -r " + std::to_string(dpi) + " -png -singlefile '" +
+                    PathOf("print.pdf") + "' '" + PathOf("page") + "'"),
               0)
         << "pdftoppm (scripts/install-deps.sh test) cannot render the PDF or is missing";
     Bitmap page;
     LoadPictureFromFile(page, PathOf("page.png"));
-    EXPECT_EQ(page.width(), std::lround(148 / 25.4 * 20));
+    Bitmap picture;
+    LoadPictureFromFile(picture, job.picture);
+    BitmapSink raster(plan.width, plan.height);
+    RenderPrint(plan, picture, raster);
+    const int offset = static_cast<int>(std::lround(margin * dpi / 25.4));
+    int worst = 0;
+    for (int by = 0; by + 10 <= plan.height; by += 10) {
+      for (int bx = 0; bx + 10 <= plan.width; bx += 10) {
+        for (int k = 0; k < 3; ++k) {
+          int sum = 0;
+          for (int y = by; y < by + 10; ++y) {
+            for (int x = bx; x < bx + 10; ++x) {
+              sum += raster.bitmap().row(y)[3 * x + k] - page.row(y + offset)[3 * (x + offset) + k];
+            }
+          }
+          worst = std::max(worst, std::abs(sum) / 100);
+        }
+      }
+    }
+    EXPECT_LT(worst, 64) << "largest difference of a block's mean";
   }
 }
 

@@ -142,7 +142,9 @@ class PdfFile final : public PrintFile {
   // The file first: a name that cannot be written stops the print before anything is rendered.
   PdfFile(const std::string& path, const PrintPlan& plan, OutputStage* stage)
       : plan_(plan), file_(path, stage), buffer_(file_), out_(&buffer_) {
-    row_.resize(static_cast<std::size_t>(plan.width) * 3);
+    row_.resize(1 + static_cast<std::size_t>(plan.width) * 3);
+    row_[0] = 2;  // PNG's "up" filter: each byte less the one above it
+    above_.assign(static_cast<std::size_t>(plan.width) * 3, 0);
     try {
       PoDoFo::PdfError::EnableLogging(false);
       device_ = std::make_unique<PoDoFo::PdfOutputDevice>(&out_);
@@ -159,6 +161,14 @@ class PdfFile final : public PrintFile {
       image.AddKey(PoDoFo::PdfName("Height"), static_cast<PoDoFo::pdf_int64>(plan.height));
       image.AddKey(PoDoFo::PdfName("ColorSpace"), PoDoFo::PdfName("DeviceRGB"));
       image.AddKey(PoDoFo::PdfName("BitsPerComponent"), static_cast<PoDoFo::pdf_int64>(8));
+      // Rows go through PNG's "up" predictor before Flate: the differences of a smooth print
+      // compress better than its levels.
+      PoDoFo::PdfDictionary predictor;
+      predictor.AddKey(PoDoFo::PdfName("Predictor"), static_cast<PoDoFo::pdf_int64>(12));
+      predictor.AddKey(PoDoFo::PdfName("Colors"), static_cast<PoDoFo::pdf_int64>(3));
+      predictor.AddKey(PoDoFo::PdfName("BitsPerComponent"), static_cast<PoDoFo::pdf_int64>(8));
+      predictor.AddKey(PoDoFo::PdfName("Columns"), static_cast<PoDoFo::pdf_int64>(plan.width));
+      image.AddKey(PoDoFo::PdfName("DecodeParms"), predictor);
       // The dictionary goes to the file here; the pixels follow band by band.
       image_->GetStream()->BeginAppend(PoDoFo::TVecFilters{PoDoFo::ePdfFilter_FlateDecode});
     } catch (const PoDoFo::PdfError& error) {
@@ -172,11 +182,15 @@ class PdfFile final : public PrintFile {
     try {
       for (int k = 0; k < count; ++k) {
         const std::uint8_t* from = rows + stride * static_cast<std::size_t>(k);
-        char* to = row_.data();
-        for (int x = 0; x < plan_.width; ++x, from += 3, to += 3) {  // blue, green, red to RGB
-          to[0] = static_cast<char>(from[2]);
-          to[1] = static_cast<char>(from[1]);
-          to[2] = static_cast<char>(from[0]);
+        auto* to = reinterpret_cast<std::uint8_t*>(row_.data()) + 1;
+        std::uint8_t* above = above_.data();
+        for (int x = 0; x < plan_.width; ++x, from += 3, to += 3, above += 3) {
+          // Blue, green, red to RGB, each less the byte above it.
+          const std::uint8_t rgb[3] = {from[2], from[1], from[0]};
+          for (int c = 0; c < 3; ++c) {
+            to[c] = static_cast<std::uint8_t>(rgb[c] - above[c]);
+            above[c] = rgb[c];
+          }
         }
         image_->GetStream()->Append(row_.data(), row_.size());
       }
@@ -248,7 +262,8 @@ class PdfFile final : public PrintFile {
   std::unique_ptr<PoDoFo::PdfStreamedDocument> document_;
   PoDoFo::PdfPage* page_ = nullptr;     // owned by the document
   PoDoFo::PdfObject* image_ = nullptr;  // owned by the document
-  std::vector<char> row_;
+  std::vector<char> row_;               // the filtered row as it goes into the stream
+  std::vector<std::uint8_t> above_;     // the RGB row above it
   int nextRow_ = 0;
 };
 

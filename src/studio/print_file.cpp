@@ -4,11 +4,13 @@
 #include <podofo/podofo.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <functional>
+#include <iomanip>
+#include <locale>
 #include <optional>
 #include <ostream>
+#include <sstream>
 #include <streambuf>
 #include <vector>
 
@@ -243,10 +245,12 @@ class PdfFile final : public PrintFile {
     const double height = plan_.height * pointsPerPixel;
     const double left = PointsFromMm(layout.marginMm);
     const double bottom = PointsFromMm(layout.paperHeightMm - layout.marginMm) - height;
-    char text[160];
-    std::snprintf(text, sizeof text, "q %.6f 0 0 %.6f %.6f %.6f cm /Im0 Do Q\n", width, height,
-                  left, bottom);
-    return text;
+    // Full stops whatever the program's locale (the window's may write decimal commas).
+    std::ostringstream text;
+    text.imbue(std::locale::classic());
+    text << std::fixed << std::setprecision(6) << "q " << width << " 0 0 " << height << ' ' << left
+         << ' ' << bottom << " cm /Im0 Do Q\n";
+    return text.str();
   }
 
   // A failed write stops the print at once, with the system's reason.

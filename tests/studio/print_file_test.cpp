@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <locale>
+#include <stdexcept>
 
 #include "imaging/picture_file.h"
 #include "imaging/scratch_folder.h"
@@ -154,6 +156,34 @@ TEST_F(PrintFileTest, PdfPlacesEachRasterPixelAtItsMillimetresAndPrintsAt100Perc
     }
     EXPECT_LT(worst, 64) << "largest difference of a block's mean";
   }
+}
+
+// The page's numbers are written with full stops whatever the locale: the window runs in the
+// user's, where Polish or German ones write decimal commas.
+TEST_F(PrintFileTest, PdfIsTheSameInADecimalCommaLocale) {
+  const auto drawing = [this] {
+    const std::string pdf = Text("print.pdf");
+    const std::size_t draw = pdf.find(" cm /Im0 Do");
+    return draw == std::string::npos ? std::string() : pdf.substr(pdf.rfind("q ", draw), 80);
+  };
+  MakePrint(Job("print.pdf"));
+  const std::string expected = drawing();
+  ASSERT_NE(expected.find('.'), std::string::npos) << expected;
+  const std::locale previous;
+  try {
+    std::locale::global(std::locale("pl_PL.UTF-8"));
+  } catch (const std::runtime_error&) {
+    GTEST_SKIP() << "no decimal-comma locale installed (scripts/install-deps.sh test makes one)";
+  }
+  try {
+    MakePrint(Job("print.pdf"));
+  } catch (...) {
+    std::locale::global(previous);
+    throw;
+  }
+  std::locale::global(previous);
+  EXPECT_EQ(drawing(), expected);
+  EXPECT_EQ(Shell("qpdf --check '" + PathOf("print.pdf") + "' > /dev/null"), 0);
 }
 
 // The scale bars are their true lengths in the raster's pixels (100 mm and 4 in, or shorter ones

@@ -9,17 +9,21 @@ purpose=${1:-build}
 # with Qt's lrelease (qt6-l10n-tools) through the CMake package Qt6LinguistTools (qt6-tools-dev);
 # its narrow font is Liberation Sans or DejaVu Sans Condensed. The picture formats: libspng
 # (PNG), libjpeg-turbo (JPEG), libtiff, libwebp and Little CMS (colour profiles), found through
-# pkg-config (pkgconf); prints are compressed on every core with zlib (PNG) and libdeflate (TIFF). The print studio draws its marks and PDF pages with cairo (found through
-# pkg-config; its legend in DejaVu Sans) and writes its report with nlohmann-json.
+# pkg-config (pkgconf); prints are compressed on every core with zlib (PNG) and libdeflate (TIFF).
+# The print studio draws its marks with cairo (found through pkg-config; its legend in DejaVu
+# Sans), writes its PDF pages with PoDoFo (pkg-config, libpodofo) and its report with
+# nlohmann-json.
 packages=(cmake ninja-build g++ pkgconf libgtest-dev libbenchmark-dev
           qt6-base-dev qt6-tools-dev qt6-l10n-tools fonts-liberation2 fonts-dejavu-core
           libspng-dev libjpeg62-turbo-dev libtiff-dev libwebp-dev liblcms2-dev zlib1g-dev libdeflate-dev
-          libcairo2-dev nlohmann-json3-dev)
+          libcairo2-dev libpodofo-dev nlohmann-json3-dev)
 case "$purpose" in
   # test.sh: clang and its libFuzzer runtime for scripts/fuzz.sh; Xvfb, xauth (for xvfb-run)
   # and the X11 headers for the window's smoke test; localedef for a decimal-comma locale;
-  # desktop-file-validate for the installed desktop entry.
-  test) packages+=(clang libclang-rt-14-dev xvfb xauth libx11-dev locales desktop-file-utils) ;;
+  # desktop-file-validate for the installed desktop entry; pdftoppm (poppler-utils) and qpdf to
+  # render and check the print's PDF pages.
+  test) packages+=(clang libclang-rt-14-dev xvfb xauth libx11-dev locales desktop-file-utils
+                   poppler-utils qpdf) ;;
   # scripts/bench.sh: ImageMagick to compare with, /usr/bin/time for the peak resident size.
   bench) packages+=(imagemagick time) ;;
   # .ci/run: the code style check.

@@ -123,7 +123,8 @@ QStringList LibraryNotices() {
       Tr(QT_TRANSLATE_NOOP("Help", "libwebp (WebP): licencja BSD 3-Clause")),
       Tr(QT_TRANSLATE_NOOP("Help", "Little CMS (profile barw): licencja MIT")),
       // The print studio.
-      Tr(QT_TRANSLATE_NOOP("Help", "cairo (PDF i znaczniki wydruku): GNU LGPL 2.1 albo MPL 1.1")),
+      Tr(QT_TRANSLATE_NOOP("Help", "cairo (znaczniki wydruku): GNU LGPL 2.1 albo MPL 1.1")),
+      Tr(QT_TRANSLATE_NOOP("Help", "PoDoFo (PDF): GNU LGPL 2.0 lub późniejsza")),
       Tr(QT_TRANSLATE_NOOP("Help", "JSON for Modern C++ (raport wydruku): licencja MIT")),
   };
 }

@@ -45,6 +45,6 @@ PrintLayout LayoutPrint(const PrintSetup& setup, double pictureAspect,
 // The gap kept between the anamorphosis and the edges of the printable area, and the strip kept
 // for the legend when marks are drawn.
 inline constexpr double kEdgeGapMm = 2.0;
-inline constexpr double kLegendStripMm = 12.0;
+inline constexpr double kLegendStripMm = 20.0;  // arrow, eye text, legend, two scale bars
 
 }  // namespace lustrowidy

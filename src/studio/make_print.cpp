@@ -96,7 +96,7 @@ void CheckNames(const PrintJob& job) {
 }  // namespace
 
 PrintPlan MakePrint(const PrintJob& job, const RenderControl& control) {
-  CheckPrintFile(job.print, 1, 1);  // the name first, the size once it is known
+  CheckPrintFile(job.print);  // the name first, the size once it is known
   CheckNames(job);
   CheckSetup(job.setup);
   // The marks' lettering is made before the picture and the print take the memory: the font

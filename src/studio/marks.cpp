@@ -25,6 +25,22 @@ constexpr double kArrowTopMm = 1.5;
 constexpr double kArrowLengthMm = 6.0;
 constexpr double kArrowHeadMm = 2.2;
 constexpr const char* kFont = "DejaVu Sans";
+// The scale bars below the legend, their rules' bottom edges this far below the strip's top.
+constexpr double kBarBottomMm[] = {15.0, 19.0};
+constexpr double kBarLeftMm = 1.0;
+constexpr double kBarRuleMm = 0.4;
+constexpr double kBarEndTickMm = 2.0;
+constexpr double kBarTickMm = 1.0;
+constexpr double kBarLabelRoomMm = 12.0;  // room after a bar for its label
+// The pairs of bars tried, longest first: the first that fits the strip's width is drawn.
+struct BarPair {
+  double metricMm;
+  const char* metricLabel;
+  double inches;
+  const char* inchLabel;
+};
+constexpr BarPair kBarPairs[] = {
+    {100.0, "100 mm", 4.0, "4 in"}, {50.0, "50 mm", 2.0, "2 in"}, {20.0, "20 mm", 1.0, "1 in"}};
 
 std::string PaperText(const PrintPlan& plan) {
   const PrintLayout& layout = plan.layout;
@@ -155,6 +171,11 @@ void TextPath(cairo_t* cr, const Lettering& lettering, const std::string& text, 
   }
 }
 
+// Rows (and columns) of a scale bar's rule and ticks: whole pixels, at least one.
+int RuleRows(double pixelsPerMm) {
+  return std::max(1, static_cast<int>(std::lround(kBarRuleMm * pixelsPerMm)));
+}
+
 }  // namespace
 
 void PrepareMarkLettering() {
@@ -177,7 +198,30 @@ MarksPainter::MarksPainter(const PrintPlan& plan)
   }
   legendText_ = MirrorDescription(plan.setup.mirror) + "  \u00b7  eye " + MmText(eye.distanceMm) +
                 " mm away, " + MmText(eye.heightMm) + " mm up  \u00b7  " + PaperText(plan) +
-                "  \u00b7  " + MmText(plan.dpi) + " dpi";
+                "  \u00b7  " + MmText(plan.dpi) + " dpi  \u00b7  print at 100 %";
+
+  // The bars' pixel lengths are their true lengths at the print's resolution, so that, printed
+  // at 100 %, they measure what their labels say (within half a pixel).
+  const double room = plan.width / pixelsPerMm_ - kBarLeftMm - kBarLabelRoomMm;
+  if (plan.drawHeight < plan.height) {
+    for (const BarPair& pair : kBarPairs) {
+      const double inchMm = pair.inches * kMmPerInch;
+      if (std::max(pair.metricMm, inchMm) > room) continue;
+      for (int k = 0; k < 2; ++k) {
+        ScaleBar bar;
+        bar.lengthMm = k == 0 ? pair.metricMm : inchMm;
+        bar.label = k == 0 ? pair.metricLabel : pair.inchLabel;
+        bar.divisions = k == 0 ? 10 : static_cast<int>(pair.inches);
+        bar.x = static_cast<int>(std::lround(kBarLeftMm * pixelsPerMm_));
+        bar.length = static_cast<int>(std::lround(bar.lengthMm * pixelsPerMm_));
+        const int bottom =
+            plan.drawHeight + static_cast<int>(std::lround(kBarBottomMm[k] * pixelsPerMm_));
+        bar.y = bottom - RuleRows(pixelsPerMm_) + (RuleRows(pixelsPerMm_) - 1) / 2;
+        bars_.push_back(bar);
+      }
+      break;
+    }
+  }
 }
 
 void MarksPainter::paint(int firstRow, int count, std::uint8_t* rows, std::size_t stride,
@@ -241,6 +285,28 @@ void MarksPainter::paint(int firstRow, int count, std::uint8_t* rows, std::size_
     TextPath(cr, letters, legendText_, 1.0 * mm, top + 11.0 * mm,
              FittedSize(letters, legendText_, kTextMm * mm, width - 2.0 * mm));
     cairo_fill(cr);
+
+    // Each bar on whole pixels, so that its ends are sharp: the rule spans exactly its length,
+    // the end ticks stand inside it.
+    for (const ScaleBar& bar : bars_) {
+      const int rule = RuleRows(mm);
+      const double top = bar.y - (rule - 1) / 2;
+      const double bottom = top + rule;
+      const double left = bar.x;
+      const double right = bar.x + bar.length;
+      cairo_rectangle(cr, left, top, bar.length, rule);
+      const double endTick = std::round(kBarEndTickMm * mm);
+      cairo_rectangle(cr, left, bottom - endTick, rule, endTick);
+      cairo_rectangle(cr, right - rule, bottom - endTick, rule, endTick);
+      const double tick = std::round(kBarTickMm * mm);
+      for (int k = 1; k < bar.divisions; ++k) {
+        const double at =
+            std::round(left + bar.length * k / static_cast<double>(bar.divisions) - rule / 2.0);
+        cairo_rectangle(cr, at, bottom - tick, rule, tick);
+      }
+      TextPath(cr, letters, bar.label, right + 1.5 * mm, bottom, kTextMm * mm);
+      cairo_fill(cr);
+    }
   }
   if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) throw std::bad_alloc();
   cairo_surface_flush(surface.get());

@@ -1,11 +1,14 @@
 // The marks on a print: the mirror's footprint and a cross at its centre (under the mirror), an
-// arrow towards the eye with its distance and height, and one line of legend, drawn with cairo
-// band by band and only on paper, never over the anamorphosis.
+// arrow towards the eye with its distance and height, one line of legend and two scale bars
+// (100 mm and 4 in) to check that the sheet came out at 100 %, drawn with cairo band by band
+// and only on paper, never over the anamorphosis: all but the footprint's lie in the legend
+// strip below it.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "studio/print_plan.h"
 
@@ -16,6 +19,17 @@ namespace lustrowidy {
 // font libraries, which do not fail cleanly when memory runs out: a print calls this before
 // its large allocations. Throws std::bad_alloc when there is no memory for it; thread-safe.
 void PrepareMarkLettering();
+
+// A scale bar in the legend strip: a rule of a known length between end ticks, ticks every
+// tenth of it (every 10 mm, every inch), and its length written after it.
+struct ScaleBar {
+  double lengthMm = 0.0;  // the true length the bar stands for
+  std::string label;      // "100 mm", "4 in"
+  int x = 0;              // the rule's left end, raster pixels
+  int length = 0;         // its length: lengthMm at the print's resolution, in whole pixels
+  int y = 0;              // a row through the middle of the rule
+  int divisions = 0;      // spaces between its ticks: 10 (of 10 mm), or the inches
+};
 
 class MarksPainter {
  public:
@@ -31,12 +45,15 @@ class MarksPainter {
   // The texts, for tests and the report's readers.
   const std::string& eyeText() const noexcept { return eyeText_; }
   const std::string& legendText() const noexcept { return legendText_; }
+  // Where the scale bars lie on the raster; none on a sheet too narrow for the shortest pair.
+  const std::vector<ScaleBar>& scaleBars() const noexcept { return bars_; }
 
  private:
   const PrintPlan& plan_;
   double pixelsPerMm_;
   std::string eyeText_;
   std::string legendText_;
+  std::vector<ScaleBar> bars_;
 };
 
 }  // namespace lustrowidy

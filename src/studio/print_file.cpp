@@ -1,11 +1,18 @@
-// Print files: picture files through the imaging library's row writers, PDF through cairo.
+// Print files: picture files through the imaging library's row writers, PDF through PoDoFo.
 #include "studio/print_file.h"
 
-#include <cairo-pdf.h>
-#include <cairo.h>
+#include <podofo/podofo.h>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
+#include <iomanip>
+#include <locale>
 #include <optional>
+#include <ostream>
+#include <sstream>
+#include <streambuf>
+#include <vector>
 
 #include "imaging/file_access.h"
 #include "imaging/parallel_writers.h"
@@ -37,84 +44,231 @@ class PictureFile final : public PrintFile {
   std::unique_ptr<PictureWriter> writer_;
 };
 
-struct CairoSurface {
-  cairo_surface_t* surface = nullptr;
-  ~CairoSurface() {
-    if (surface) cairo_surface_destroy(surface);
+// The bytes PoDoFo writes, through a buffer, to the file being replaced. PoDoFo's streamed
+// writer seeks back a few bytes to turn an object's "endobj" into "stream", so the last kTail
+// bytes stay in the buffer until the end: a seek reaches back into the buffer, never the file.
+class ReplacingFileBuffer final : public std::streambuf {
+ public:
+  explicit ReplacingFileBuffer(ReplacingFile& file)
+      : file_(file), buffer_(std::make_unique<char[]>(kCapacity)) {
+    setp(buffer_.get(), buffer_.get() + kCapacity);
   }
+
+  // 0, or the error number of the first write that failed.
+  int error() const noexcept { return error_; }
+
+  // Hands everything to the file; returns error().
+  int flushAll() {
+    hand(end());
+    return error_;
+  }
+
+ protected:
+  int_type overflow(int_type c) override {
+    const std::size_t used = end();
+    if (used > kTail) hand(used - kTail);
+    if (error_ != 0) return traits_type::eof();
+    if (!traits_type::eq_int_type(c, traits_type::eof())) {
+      *pptr() = traits_type::to_char_type(c);
+      pbump(1);
+    }
+    return traits_type::not_eof(c);
+  }
+
+  int sync() override { return error_ == 0 ? 0 : -1; }
+
+  pos_type seekoff(off_type offset, std::ios_base::seekdir way,
+                   std::ios_base::openmode which) override {
+    if (way == std::ios_base::cur) offset += static_cast<off_type>(position());
+    if (way == std::ios_base::end) offset += static_cast<off_type>(handed_ + end());
+    return seekpos(pos_type(offset), which);
+  }
+
+  pos_type seekpos(pos_type target, std::ios_base::openmode which) override {
+    const auto at = static_cast<std::uint64_t>(static_cast<off_type>(target));
+    if (!(which & std::ios_base::out) || at < handed_ || at > handed_ + end()) {
+      return pos_type(off_type(-1));
+    }
+    high_ = end();
+    const auto offset = static_cast<std::size_t>(at - handed_);
+    setp(buffer_.get(), buffer_.get() + kCapacity);
+    pbump(static_cast<int>(offset));
+    return target;
+  }
+
+ private:
+  static constexpr std::size_t kCapacity = std::size_t{1} << 20;
+  static constexpr std::size_t kTail = 64;
+
+  // The bytes in the buffer: up to the furthest written, also after a seek back.
+  std::size_t end() const noexcept {
+    return std::max(high_, static_cast<std::size_t>(pptr() - pbase()));
+  }
+  std::uint64_t position() const noexcept {
+    return handed_ + static_cast<std::uint64_t>(pptr() - pbase());
+  }
+
+  // Writes the first `count` bytes of the buffer and moves the rest to its start.
+  void hand(std::size_t count) {
+    const std::size_t used = end();
+    const std::size_t at = static_cast<std::size_t>(pptr() - pbase());
+    if (error_ == 0 && count > 0) {
+      const WritePart part{buffer_.get(), count};
+      error_ = file_.write(&part, 1);
+    }
+    std::memmove(buffer_.get(), buffer_.get() + count, used - count);
+    handed_ += count;
+    high_ = used - count;
+    setp(buffer_.get(), buffer_.get() + kCapacity);
+    pbump(static_cast<int>(at - std::min(at, count)));
+  }
+
+  ReplacingFile& file_;
+  std::unique_ptr<char[]> buffer_;
+  std::uint64_t handed_ = 0;  // bytes given to the file
+  std::size_t high_ = 0;      // furthest byte written in the buffer before the last seek
+  int error_ = 0;
 };
 
-// The raster is kept in a cairo image until the page is written: PDF pages are not streamed.
+std::string PdfErrorText(const PoDoFo::PdfError& error) {
+  const char* message = PoDoFo::PdfError::ErrorMessage(error.GetError());
+  return message && *message ? message : PoDoFo::PdfError::ErrorName(error.GetError());
+}
+
+// A PDF page of the sheet's size holding the raster as one image, written with PoDoFo's streamed
+// document while the print is rendered: each band is compressed (Flate) into the image's stream
+// as it arrives, so memory stays a band whatever the print's size. (cairo's PDF surface keeps
+// every source picture until the page is written, which held the whole raster.)
 class PdfFile final : public PrintFile {
  public:
   // The file first: a name that cannot be written stops the print before anything is rendered.
   PdfFile(const std::string& path, const PrintPlan& plan, OutputStage* stage)
-      : file_(path, stage), plan_(plan) {
-    image_.surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, plan.width, plan.height);
-    if (cairo_surface_status(image_.surface) != CAIRO_STATUS_SUCCESS) {
-      throw StudioError("Out of memory for the PDF page's picture");
+      : plan_(plan), file_(path, stage), buffer_(file_), out_(&buffer_) {
+    row_.resize(1 + static_cast<std::size_t>(plan.width) * 3);
+    row_[0] = 2;  // PNG's "up" filter: each byte less the one above it
+    above_.assign(static_cast<std::size_t>(plan.width) * 3, 0);
+    try {
+      PoDoFo::PdfError::EnableLogging(false);
+      device_ = std::make_unique<PoDoFo::PdfOutputDevice>(&out_);
+      // 1.6: the version that brought the viewer's print scaling preference.
+      document_ =
+          std::make_unique<PoDoFo::PdfStreamedDocument>(device_.get(), PoDoFo::ePdfVersion_1_6);
+      const PrintLayout& layout = plan.layout;
+      page_ = document_->CreatePage(PoDoFo::PdfRect(0.0, 0.0, PointsFromMm(layout.paperWidthMm),
+                                                    PointsFromMm(layout.paperHeightMm)));
+      image_ = document_->GetObjects()->CreateObject("XObject");
+      PoDoFo::PdfDictionary& image = image_->GetDictionary();
+      image.AddKey(PoDoFo::PdfName("Subtype"), PoDoFo::PdfName("Image"));
+      image.AddKey(PoDoFo::PdfName("Width"), static_cast<PoDoFo::pdf_int64>(plan.width));
+      image.AddKey(PoDoFo::PdfName("Height"), static_cast<PoDoFo::pdf_int64>(plan.height));
+      image.AddKey(PoDoFo::PdfName("ColorSpace"), PoDoFo::PdfName("DeviceRGB"));
+      image.AddKey(PoDoFo::PdfName("BitsPerComponent"), static_cast<PoDoFo::pdf_int64>(8));
+      // Rows go through PNG's "up" predictor before Flate: the differences of a smooth print
+      // compress better than its levels.
+      PoDoFo::PdfDictionary predictor;
+      predictor.AddKey(PoDoFo::PdfName("Predictor"), static_cast<PoDoFo::pdf_int64>(12));
+      predictor.AddKey(PoDoFo::PdfName("Colors"), static_cast<PoDoFo::pdf_int64>(3));
+      predictor.AddKey(PoDoFo::PdfName("BitsPerComponent"), static_cast<PoDoFo::pdf_int64>(8));
+      predictor.AddKey(PoDoFo::PdfName("Columns"), static_cast<PoDoFo::pdf_int64>(plan.width));
+      image.AddKey(PoDoFo::PdfName("DecodeParms"), predictor);
+      // The dictionary goes to the file here; the pixels follow band by band.
+      image_->GetStream()->BeginAppend(PoDoFo::TVecFilters{PoDoFo::ePdfFilter_FlateDecode});
+    } catch (const PoDoFo::PdfError& error) {
+      throw StudioError("Cannot make the PDF page: " + PdfErrorText(error));
     }
+    checkWritten();
   }
 
   void writeRows(int firstRow, const std::uint8_t* rows, std::size_t stride, int count) override {
-    unsigned char* data = cairo_image_surface_get_data(image_.surface);
-    const int pitch = cairo_image_surface_get_stride(image_.surface);
-    for (int k = 0; k < count; ++k) {
-      const std::uint8_t* from = rows + stride * static_cast<std::size_t>(k);
-      auto* to =
-          reinterpret_cast<std::uint32_t*>(data + static_cast<std::size_t>(firstRow + k) * pitch);
-      for (int x = 0; x < plan_.width; ++x, from += 3) {
-        to[x] = std::uint32_t{from[2]} << 16 | std::uint32_t{from[1]} << 8 | from[0];
+    if (firstRow != nextRow_) throw StudioError("The PDF page's rows came out of order");
+    try {
+      for (int k = 0; k < count; ++k) {
+        const std::uint8_t* from = rows + stride * static_cast<std::size_t>(k);
+        auto* to = reinterpret_cast<std::uint8_t*>(row_.data()) + 1;
+        std::uint8_t* above = above_.data();
+        for (int x = 0; x < plan_.width; ++x, from += 3, to += 3, above += 3) {
+          // Blue, green, red to RGB, each less the byte above it.
+          const std::uint8_t rgb[3] = {from[2], from[1], from[0]};
+          for (int c = 0; c < 3; ++c) {
+            to[c] = static_cast<std::uint8_t>(rgb[c] - above[c]);
+            above[c] = rgb[c];
+          }
+        }
+        image_->GetStream()->Append(row_.data(), row_.size());
       }
+    } catch (const PoDoFo::PdfError& error) {
+      throw StudioError("Cannot make the PDF page: " + PdfErrorText(error));
     }
+    nextRow_ += count;
+    checkWritten();
   }
 
   void finish() override {
-    cairo_surface_mark_dirty(image_.surface);
-    const PrintLayout& layout = plan_.layout;
-    CairoSurface pdf;
-    pdf.surface = cairo_pdf_surface_create_for_stream(
-        &Write, this, PointsFromMm(layout.paperWidthMm), PointsFromMm(layout.paperHeightMm));
-    cairo_pdf_surface_set_metadata(pdf.surface, CAIRO_PDF_METADATA_TITLE, "Mirror anamorphosis");
-    cairo_pdf_surface_set_metadata(pdf.surface, CAIRO_PDF_METADATA_CREATOR, "Lustrowidy");
-    cairo_t* cr = cairo_create(pdf.surface);
-    // The raster at the margins' corner, each pixel 1/dpi inch: printed at 100 % it has the
-    // size it was made for.
-    const double points = PointsFromMm(layout.marginMm);
-    cairo_translate(cr, points, points);
-    cairo_scale(cr, kPointsPerInch / plan_.dpi, kPointsPerInch / plan_.dpi);
-    cairo_set_source_surface(cr, image_.surface, 0.0, 0.0);
-    cairo_paint(cr);
-    cairo_show_page(cr);
-    const cairo_status_t drawn = cairo_status(cr);
-    cairo_destroy(cr);
-    cairo_surface_finish(pdf.surface);
-    if (error_ != 0) file_.fail(error_);
-    if (drawn != CAIRO_STATUS_SUCCESS ||
-        cairo_surface_status(pdf.surface) != CAIRO_STATUS_SUCCESS) {
-      throw StudioError(
-          "Cannot make the PDF page: " +
-          std::string(cairo_status_to_string(
-              drawn != CAIRO_STATUS_SUCCESS ? drawn : cairo_surface_status(pdf.surface))));
+    if (nextRow_ != plan_.height) throw StudioError("The PDF page's picture is incomplete");
+    try {
+      image_->GetStream()->EndAppend();
+      PoDoFo::PdfDictionary images;
+      images.AddKey(PoDoFo::PdfName("Im0"), image_->Reference());
+      PoDoFo::PdfDictionary resources;
+      resources.AddKey(PoDoFo::PdfName("XObject"), images);
+      page_->GetObject()->GetDictionary().AddKey(PoDoFo::PdfName("Resources"), resources);
+      const std::string content = PageContent();
+      PoDoFo::PdfStream* stream = page_->GetContents()->GetStream();
+      stream->BeginAppend(PoDoFo::TVecFilters{});  // a few bytes, left readable
+      stream->Append(content.data(), content.size());
+      stream->EndAppend();
+      // Printed at 100 %, the sheet has its true size: viewers are asked not to fit it to the
+      // printer's paper.
+      PoDoFo::PdfName none("None");
+      document_->SetPrintScaling(none);
+      PoDoFo::PdfInfo& info = *document_->GetInfo();
+      info.SetTitle(PoDoFo::PdfString("Mirror anamorphosis"));
+      info.SetCreator(PoDoFo::PdfString("Lustrowidy"));
+      info.SetProducer(PoDoFo::PdfString("Lustrowidy"));
+      document_->Close();
+    } catch (const PoDoFo::PdfError& error) {
+      throw StudioError("Cannot make the PDF page: " + PdfErrorText(error));
     }
+    checkWritten();
+    if (buffer_.flushAll() != 0) file_.fail(buffer_.error());
     file_.commit();
   }
 
  private:
-  static cairo_status_t Write(void* closure, const unsigned char* data, unsigned int length) {
-    // cairo calls back from inside the C library: no exception may cross it, so the first
-    // failure is kept and reported once cairo has returned.
-    auto* self = static_cast<PdfFile*>(closure);
-    if (self->error_ != 0) return CAIRO_STATUS_WRITE_ERROR;
-    const WritePart part{data, length};
-    self->error_ = self->file_.write(&part, 1);
-    return self->error_ == 0 ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+  // Draws the image (the unit square in its space) so that each raster pixel is 1/dpi inch
+  // and the raster's top-left corner lies at the margins' corner: printed at 100 % it has the
+  // size it was made for. PDF's y axis points up from the page's bottom edge.
+  std::string PageContent() const {
+    const PrintLayout& layout = plan_.layout;
+    const double pointsPerPixel = kPointsPerInch / plan_.dpi;
+    const double width = plan_.width * pointsPerPixel;
+    const double height = plan_.height * pointsPerPixel;
+    const double left = PointsFromMm(layout.marginMm);
+    const double bottom = PointsFromMm(layout.paperHeightMm - layout.marginMm) - height;
+    // Full stops whatever the program's locale (the window's may write decimal commas).
+    std::ostringstream text;
+    text.imbue(std::locale::classic());
+    text << std::fixed << std::setprecision(6) << "q " << width << " 0 0 " << height << ' ' << left
+         << ' ' << bottom << " cm /Im0 Do Q\n";
+    return text.str();
   }
 
-  ReplacingFile file_;
+  // A failed write stops the print at once, with the system's reason.
+  void checkWritten() {
+    if (buffer_.error() != 0) file_.fail(buffer_.error());
+  }
+
   const PrintPlan& plan_;
-  CairoSurface image_;
-  int error_ = 0;
+  ReplacingFile file_;
+  ReplacingFileBuffer buffer_;
+  std::ostream out_;
+  std::unique_ptr<PoDoFo::PdfOutputDevice> device_;
+  std::unique_ptr<PoDoFo::PdfStreamedDocument> document_;
+  PoDoFo::PdfPage* page_ = nullptr;     // owned by the document
+  PoDoFo::PdfObject* image_ = nullptr;  // owned by the document
+  std::vector<char> row_;               // the filtered row as it goes into the stream
+  std::vector<std::uint8_t> above_;     // the RGB row above it
+  int nextRow_ = 0;
 };
 
 }  // namespace
@@ -131,17 +285,10 @@ std::string PrintFileExtensions() {
   return names;
 }
 
-void CheckPrintFile(const std::string& path, int width, int height) {
+void CheckPrintFile(const std::string& path) {
   const std::string extension = ExtensionOf(path);
-  const std::string size = std::to_string(width) + " x " + std::to_string(height) + " pixels";
-  if (ExtensionIs(extension, "pdf")) {
-    if (std::int64_t{width} * height > kMaxPdfPixels) {
-      throw StudioError("A PDF print holds at most " + std::to_string(kMaxPdfPixels / 1000000) +
-                        " megapixels and this one is " + size +
-                        ": write a .tif or .png, or lower --dpi");
-    }
-    return;
-  }
+  // A PDF is streamed band by band, so the raster's own limits (kMaxPrintPixels) are the PDF's.
+  if (ExtensionIs(extension, "pdf")) return;
   // Each picture format's own limits (JPEG's and WebP's sides) are checked as its writer opens,
   // still before the print is rendered.
   if (!PictureFormatOf(extension)) {
@@ -152,7 +299,7 @@ void CheckPrintFile(const std::string& path, int width, int height) {
 
 std::unique_ptr<PrintFile> OpenPrintFile(const std::string& path, const PrintPlan& plan,
                                          OutputStage* stage, int threads) {
-  CheckPrintFile(path, plan.width, plan.height);
+  CheckPrintFile(path);
   if (ExtensionIs(ExtensionOf(path), "pdf")) return std::make_unique<PdfFile>(path, plan, stage);
   return std::make_unique<PictureFile>(path, plan, stage, threads);
 }

@@ -20,20 +20,18 @@ class PrintFile : public BandSink {
   virtual void finish() = 0;
 };
 
-// PDF rasters are held whole until the page is written: at most this many pixels (A0 at 300 dpi
-// takes 134 million).
-inline constexpr std::int64_t kMaxPdfPixels = std::int64_t{160} * 1000 * 1000;
-
 // Refuses, before anything is allocated, a file name whose extension names no format prints
-// are written in, and a PDF raster larger than kMaxPdfPixels. The picture formats' own limits
-// (the sides of JPEG and WebP) are checked by OpenPrintFile, which opens the format's writer.
-void CheckPrintFile(const std::string& path, int width, int height);
+// are written in. The picture formats' own limits (the sides of JPEG and WebP) are checked by
+// OpenPrintFile, which opens the format's writer. A PDF takes any raster the print takes: its
+// page is written band by band as the print is rendered.
+void CheckPrintFile(const std::string& path);
 
-// The print file for the plan's raster, by the extension of path (checked first): PDF through
-// cairo, every picture format through the imaging library's row writer of that format, with
-// the plan's resolution; PNG and TIFF compressed on `threads` threads (0: PassThreadCount()),
-// the same bytes on any number. The file's temporary is open when it returns. With a stage,
-// finish() completes the file and the stage puts it in place with the job's other files.
+// The print file for the plan's raster, by the extension of path (checked first): a PDF page
+// that asks viewers to print it at 100 %, through PoDoFo's streamed writer; every picture format
+// through the imaging library's row writer of that format, with the plan's resolution; PNG and
+// TIFF compressed on `threads` threads (0: PassThreadCount()), the same bytes on any number. The
+// file's temporary is open when it returns. With a stage, finish() completes the file and the
+// stage puts it in place with the job's other files.
 std::unique_ptr<PrintFile> OpenPrintFile(const std::string& path, const PrintPlan& plan,
                                          OutputStage* stage = nullptr, int threads = 0);
 

@@ -204,7 +204,7 @@ const std::array<PrintSetting, 21> kSettings{{
      .group = G::kOutputs,
      .meaning = "the marks",
      .help = "none: only the anamorphosis; all: the mirror's footprint and centre, an arrow to "
-             "the eye and a legend",
+             "the eye, a legend and 100 mm and 4 in scale bars to check the print's size",
      .names = kMarksNames},
     {.id = Setting::kPreview,
      .option = "--preview",

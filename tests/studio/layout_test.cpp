@@ -27,7 +27,7 @@ TEST(LayoutTest, RasterMirrorAndFootprintInPixels) {
   EXPECT_NEAR(plan.centreX, 95 * perMm, 1e-3);
   EXPECT_NEAR(plan.centreY, 60 * perMm, 1e-3);
   EXPECT_NEAR(plan.footprintRadius, 25 * perMm, 1e-3);
-  EXPECT_EQ(plan.drawHeight, static_cast<int>(std::lround((277 - 12) * perMm)));
+  EXPECT_EQ(plan.drawHeight, static_cast<int>(std::lround((277 - 20) * perMm)));  // legend 20 mm
   // The eye stands in front of the mirror's axis: the picture is centred across the view.
   EXPECT_NEAR(plan.pictureRect.x + plan.pictureRect.width / 2.0, plan.width / 2, 1.0);
 }

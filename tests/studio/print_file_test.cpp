@@ -5,15 +5,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <locale>
+#include <stdexcept>
 #include <vector>
 
 #include "imaging/picture_file.h"
 #include "imaging/scratch_folder.h"
 #include "studio/make_print.h"
+#include "studio/marks.h"
 #include "studio/studio_error.h"
 #include "studio_fixtures.h"
 
@@ -41,6 +46,31 @@ class PrintFileTest : public testing::ScratchFolderTest {
   }
 };
 
+// Runs a shell command; its exit status.
+int Shell(const std::string& command) {
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The dark run (any channel below half) through (x, y) of a picture: its first column and its
+// length in pixels; length 0 where (x, y) is light.
+struct DarkRun {
+  int first = 0;
+  int length = 0;
+};
+DarkRun DarkRunThrough(const Bitmap& picture, int x, int y) {
+  const auto dark = [&](int column) {
+    const std::uint8_t* pixel = picture.row(y) + 3 * static_cast<std::size_t>(column);
+    return pixel[0] < 128 || pixel[1] < 128 || pixel[2] < 128;
+  };
+  if (x < 0 || x >= picture.width() || y < 0 || y >= picture.height() || !dark(x)) return {};
+  int first = x;
+  int last = x;
+  while (first > 0 && dark(first - 1)) --first;
+  while (last + 1 < picture.width() && dark(last + 1)) ++last;
+  return {first, last - first + 1};
+}
+
 TEST_F(PrintFileTest, PdfPageIsTheSheetInPointsAndHoldsTheRaster) {
   const PrintPlan plan = MakePrint(Job("print.pdf"));
   const std::string pdf = Text("print.pdf");
@@ -51,16 +81,169 @@ TEST_F(PrintFileTest, PdfPageIsTheSheetInPointsAndHoldsTheRaster) {
   };
   double pageWidth = 0.0;
   double pageHeight = 0.0;
-  ASSERT_EQ(std::sscanf(after("/MediaBox [").c_str(), " 0 0 %lf %lf ]", &pageWidth, &pageHeight),
+  ASSERT_EQ(std::sscanf(after("/MediaBox").c_str(), " [ 0 0 %lf %lf ]", &pageWidth, &pageHeight),
             2);
   EXPECT_NEAR(pageWidth, 148 / 25.4 * 72, 1e-3);  // A5 portrait: 419.53 x 595.28 pt
   EXPECT_NEAR(pageHeight, 210 / 25.4 * 72, 1e-3);
   int imageWidth = 0;
   int imageHeight = 0;
-  ASSERT_EQ(std::sscanf(after("/Width ").c_str(), "%d /Height %d", &imageWidth, &imageHeight), 2);
+  ASSERT_EQ(std::sscanf(after("/Width").c_str(), "%d", &imageWidth), 1);
+  ASSERT_EQ(std::sscanf(after("/Height").c_str(), "%d", &imageHeight), 1);
   EXPECT_EQ(imageWidth, plan.width);
   EXPECT_EQ(imageHeight, plan.height);
   EXPECT_EQ(plan.width, 202);  // 128 mm at 40 dpi
+}
+
+// The PDF's drawing matrix puts every raster pixel where its millimetres say: pixel (i, j) at
+// the margins' corner plus (i, j) / dpi inches, at two resolutions; the page asks viewers to
+// print it at 100 %, qpdf finds nothing wrong with it, and poppler renders it as the raster.
+TEST_F(PrintFileTest, PdfPlacesEachRasterPixelAtItsMillimetresAndPrintsAt100Percent) {
+  for (const double dpi : {127.0, 300.0}) {
+    SCOPED_TRACE(dpi);
+    PrintJob job = Job("print.pdf");
+    job.setup.dpi = dpi;
+    const PrintPlan plan = MakePrint(job);
+    const std::string pdf = Text("print.pdf");
+    const std::size_t draw = pdf.find(" cm /Im0 Do");
+    ASSERT_NE(draw, std::string::npos);
+    double m[6] = {};
+    const std::size_t start = pdf.rfind("q ", draw);
+    ASSERT_EQ(std::sscanf(pdf.c_str() + start, "q %lf %lf %lf %lf %lf %lf cm", &m[0], &m[1], &m[2],
+                          &m[3], &m[4], &m[5]),
+              6);
+    const double pageHeightMm = plan.layout.paperHeightMm;
+    const double margin = plan.layout.marginMm;
+    // The image's unit square: (u, v) = (i / W, 1 - j / H), its first row on top; PDF points
+    // from the page's bottom-left corner.
+    for (const auto& [i, j] : {std::pair{0, 0}, std::pair{plan.width, plan.height},
+                               std::pair{plan.width / 3, plan.height / 2}}) {
+      const double u = static_cast<double>(i) / plan.width;
+      const double v = 1.0 - static_cast<double>(j) / plan.height;
+      const double xMm = (m[0] * u + m[2] * v + m[4]) * 25.4 / 72;
+      const double yMm = pageHeightMm - (m[1] * u + m[3] * v + m[5]) * 25.4 / 72;
+      EXPECT_NEAR(xMm, margin + i * 25.4 / dpi, 0.1) << i << ", " << j;
+      EXPECT_NEAR(yMm, margin + j * 25.4 / dpi, 0.1) << i << ", " << j;
+    }
+    const std::size_t scaling = pdf.find("/PrintScaling", pdf.find("/ViewerPreferences"));
+    ASSERT_NE(scaling, std::string::npos);
+    EXPECT_EQ(pdf.substr(pdf.find_first_not_of(" ", scaling + 13), 5), "/None");
+    EXPECT_EQ(Shell("qpdf --check '" + PathOf("print.pdf") + "' > /dev/null"), 0)
+        << "qpdf (scripts/install-deps.sh test) finds the PDF faulty or is missing";
+    // Rendered at the print's resolution, the page shows the raster at the margins' corner:
+    // the means of 10 x 10 blocks agree within a quarter of the range (poppler resamples by up
+    // to a pixel, so edges differ: 25 and 33 here); a swapped colour channel differs by 160.
+    ASSERT_EQ(Shell("pdftoppm -r " + std::to_string(dpi) + " -png -singlefile '" +
+                    PathOf("print.pdf") + "' '" + PathOf("page") + "'"),
+              0)
+        << "pdftoppm (scripts/install-deps.sh test) cannot render the PDF or is missing";
+    Bitmap page;
+    LoadPictureFromFile(page, PathOf("page.png"));
+    Bitmap picture;
+    LoadPictureFromFile(picture, job.picture);
+    BitmapSink raster(plan.width, plan.height);
+    RenderPrint(plan, picture, raster);
+    const int offset = static_cast<int>(std::lround(margin * dpi / 25.4));
+    int worst = 0;
+    for (int by = 0; by + 10 <= plan.height; by += 10) {
+      for (int bx = 0; bx + 10 <= plan.width; bx += 10) {
+        for (int k = 0; k < 3; ++k) {
+          int sum = 0;
+          for (int y = by; y < by + 10; ++y) {
+            for (int x = bx; x < bx + 10; ++x) {
+              sum += raster.bitmap().row(y)[3 * x + k] - page.row(y + offset)[3 * (x + offset) + k];
+            }
+          }
+          worst = std::max(worst, std::abs(sum) / 100);
+        }
+      }
+    }
+    EXPECT_LT(worst, 64) << "largest difference of a block's mean";
+  }
+}
+
+// The page's numbers are written with full stops whatever the locale: the window runs in the
+// user's, where Polish or German ones write decimal commas.
+TEST_F(PrintFileTest, PdfIsTheSameInADecimalCommaLocale) {
+  const auto drawing = [this] {
+    const std::string pdf = Text("print.pdf");
+    const std::size_t draw = pdf.find(" cm /Im0 Do");
+    return draw == std::string::npos ? std::string() : pdf.substr(pdf.rfind("q ", draw), 80);
+  };
+  MakePrint(Job("print.pdf"));
+  const std::string expected = drawing();
+  ASSERT_NE(expected.find('.'), std::string::npos) << expected;
+  const std::locale previous;
+  try {
+    std::locale::global(std::locale("pl_PL.UTF-8"));
+  } catch (const std::runtime_error&) {
+    GTEST_SKIP() << "no decimal-comma locale installed (scripts/install-deps.sh test makes one)";
+  }
+  try {
+    MakePrint(Job("print.pdf"));
+  } catch (...) {
+    std::locale::global(previous);
+    throw;
+  }
+  std::locale::global(previous);
+  EXPECT_EQ(drawing(), expected);
+  EXPECT_EQ(Shell("qpdf --check '" + PathOf("print.pdf") + "' > /dev/null"), 0);
+}
+
+// The scale bars are their true lengths in the raster's pixels (100 mm and 4 in, or shorter ones
+// on a narrow sheet), lie on paper in the legend strip below the anamorphosis, and measure the
+// same on the PDF page as poppler renders it, at 20 pixels per mm, within 0.1 mm: a sheet
+// printed at 100 % can be checked with a ruler.
+TEST_F(PrintFileTest, ScaleBarsMeasureTheirLengthOnTheRasterAndOnThePdfPage) {
+  const struct {
+    const char* paper;
+    double dpi;
+    double metricMm;
+    double inchMm;
+  } cases[] = {{"A5", 127, 100, 101.6}, {"A5", 300, 100, 101.6}, {"100x150", 127, 50, 50.8}};
+  for (const auto& row : cases) {
+    SCOPED_TRACE(std::string(row.paper) + " at " + std::to_string(row.dpi) + " dpi");
+    PrintJob job = Job("print.pdf");
+    job.setup.sheet.paper = ParsePaper(row.paper);
+    job.setup.dpi = row.dpi;
+    const PrintPlan plan = MakePrint(job);
+    const MarksPainter marks(plan);
+    EXPECT_NE(marks.legendText().find("print at 100 %"), std::string::npos) << marks.legendText();
+    ASSERT_EQ(marks.scaleBars().size(), 2u);
+    EXPECT_EQ(marks.scaleBars()[0].lengthMm, row.metricMm);
+    EXPECT_EQ(marks.scaleBars()[1].lengthMm, row.inchMm);
+
+    Bitmap picture;
+    LoadPictureFromFile(picture, job.picture);
+    BitmapSink raster(plan.width, plan.height);
+    RenderPrint(plan, picture, raster);
+    const double perMm = row.dpi / 25.4;
+    const double pageMm = 20.0;  // the rendered page's pixels per mm
+    const double margin = plan.layout.marginMm;
+    const int top = static_cast<int>(std::floor((margin + plan.drawHeight / perMm) * pageMm));
+    const int bottom = static_cast<int>(std::ceil((margin + plan.height / perMm) * pageMm));
+    ASSERT_EQ(Shell("pdftoppm -r 508 -png -singlefile -y " + std::to_string(top) + " -H " +
+                    std::to_string(bottom - top) + " -W 99999 '" + PathOf("print.pdf") + "' '" +
+                    PathOf("strip") + "'"),
+              0);
+    Bitmap strip;
+    LoadPictureFromFile(strip, PathOf("strip.png"));
+    for (const ScaleBar& bar : marks.scaleBars()) {
+      SCOPED_TRACE(bar.label);
+      EXPECT_GT(bar.y - 2.0 * perMm, plan.drawHeight) << "in the legend strip";
+      const DarkRun drawn = DarkRunThrough(raster.bitmap(), bar.x + bar.length / 2, bar.y);
+      EXPECT_NEAR(drawn.length, bar.lengthMm * perMm, 1.0);
+      for (int x = drawn.first; x < drawn.first + drawn.length; ++x) {
+        ASSERT_TRUE(raster.paper(x, bar.y)) << "over the anamorphosis at " << x;
+      }
+      // The same bar on the page: where its pixels' millimetres say, as long as it says.
+      const double middleMm = margin + (bar.x + bar.length / 2.0) / perMm;
+      const double rowMm = margin + (bar.y + 0.5) / perMm;
+      const DarkRun printed = DarkRunThrough(strip, static_cast<int>(middleMm * pageMm),
+                                             static_cast<int>(rowMm * pageMm) - top);
+      EXPECT_NEAR(printed.length / pageMm, bar.lengthMm, 0.1);
+      EXPECT_NEAR(printed.first / pageMm, margin + drawn.first / perMm, 0.1);
+    }
+  }
 }
 
 // Each picture format records the print's 40 dpi (BMP and PNG in whole pixels per metre, 1575,
@@ -155,12 +338,6 @@ TEST_F(PrintFileTest, RefusalsLeaveNoFile) {
        "machine allows"},
       {"bad setup", [](PrintJob& job) { job.setup.mirror.diameterMm = -1; },
        "--diameter must lie between 0.1 mm and 100 m (the mirror's diameter), not -1 mm"},
-      {"PDF too large",
-       [](PrintJob& job) {
-         job.setup.sheet.paper = ParsePaper("A0");
-         job.setup.dpi = 600;
-       },
-       "A PDF print holds at most 160 megapixels"},
       {"preview size", [](PrintJob& job) { job.previewWidth = 0; },
        "--preview-size is 1 to 8000 pixels a side, not 0 x 900"},
       {"preview too large for its format",
@@ -191,6 +368,23 @@ TEST_F(PrintFileTest, RefusalsLeaveNoFile) {
     }
     EXPECT_EQ(Names(), std::vector<std::string>{"picture.bmp"}) << "left behind";
   }
+}
+
+// A PDF page is written band by band as the print is rendered, so a PDF takes every raster the
+// print takes: A0 at 600 dpi (535 megapixels within 10 mm margins) opens, and one dropped
+// unfinished leaves no file.
+TEST_F(PrintFileTest, PdfTakesAnA0PrintAt600DpiAndLeavesNoFileUnfinished) {
+  PrintSetup setup = Job("print.pdf").setup;
+  setup.sheet.paper = ParsePaper("A0");
+  setup.dpi = 600;
+  const PrintPlan plan = PlanPrint(setup, 200, 150);
+  ASSERT_GT(std::int64_t{plan.width} * plan.height, std::int64_t{500} * 1000 * 1000);
+  {
+    const std::unique_ptr<PrintFile> file = OpenPrintFile(PathOf("print.pdf"), plan);
+    std::vector<std::uint8_t> band(std::size_t(3) * plan.width * 2, 255);
+    file->writeRows(0, band.data(), std::size_t(3) * plan.width, 2);
+  }
+  EXPECT_EQ(Names(), std::vector<std::string>{"picture.bmp"}) << "left behind";
 }
 
 }  // namespace

@@ -190,8 +190,12 @@ Cone A reflects with its part below the apex (shaped like the letter A), Cone V 
         <translation>Little CMS (colour profiles): MIT licence</translation>
     </message>
     <message>
-        <source>cairo (PDF i znaczniki wydruku): GNU LGPL 2.1 albo MPL 1.1</source>
-        <translation>cairo (PDF and the print&apos;s marks): GNU LGPL 2.1 or MPL 1.1</translation>
+        <source>cairo (znaczniki wydruku): GNU LGPL 2.1 albo MPL 1.1</source>
+        <translation>cairo (the print&apos;s marks): GNU LGPL 2.1 or MPL 1.1</translation>
+    </message>
+    <message>
+        <source>PoDoFo (PDF): GNU LGPL 2.0 lub późniejsza</source>
+        <translation>PoDoFo (PDF): GNU LGPL 2.0 or later</translation>
     </message>
     <message>
         <source>JSON for Modern C++ (raport wydruku): licencja MIT</source>

@@ -24,9 +24,11 @@ ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
 echo "== ThreadSanitizer build and the threaded tests"
 # The executables that run work on several threads: the thread runner, the block ring and the
 # granted blocks, the fast pass and the fast fill, the studio's print renders, marks and eye
-# view. cairo is not instrumented: scripts/tsan.supp answers what it does inside, each entry
-# with its reason. (The model, print command and window tests still wait for their TSan run.)
-threaded=(lustrowidy_transform_tests lustrowidy_fast_paths_tests lustrowidy_studio_tests)
+# view, the document's passes and the print command. cairo is not instrumented:
+# scripts/tsan.supp answers what it does inside, each entry with its reason. (The window's
+# tests still wait for their TSan run: Qt is not instrumented.)
+threaded=(lustrowidy_transform_tests lustrowidy_fast_paths_tests lustrowidy_studio_tests
+          lustrowidy_model_tests lustrowidy_cli_tests)
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DLUSTROWIDY_SANITIZE_THREAD=ON -DLUSTROWIDY_WITH_BENCH=OFF -DLUSTROWIDY_WITH_GUI=OFF "$werror"
 cmake --build build-tsan --target "${threaded[@]}"

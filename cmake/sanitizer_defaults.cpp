@@ -4,3 +4,9 @@
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:libfontconfig.so\n";
 }
+
+// The list of suppressions used stays off standard error: the programs' own messages there are
+// part of what their tests check.
+extern "C" const char* __lsan_default_options() {
+  return "print_suppressions=0";
+}

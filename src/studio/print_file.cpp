@@ -173,10 +173,21 @@ class PdfFile final : public PrintFile {
       image.AddKey(PoDoFo::PdfName("DecodeParms"), predictor);
       // The dictionary goes to the file here; the pixels follow band by band.
       image_->GetStream()->BeginAppend(PoDoFo::TVecFilters{PoDoFo::ePdfFilter_FlateDecode});
+      imageOpen_ = true;
     } catch (const PoDoFo::PdfError& error) {
       throw StudioError("Cannot make the PDF page: " + PdfErrorText(error));
     }
     checkWritten();
+  }
+
+  // A page dropped unfinished (a failure or a stop) still ends its image stream: PoDoFo frees the
+  // stream's compressor only there. What it writes goes to the temporary, which is removed.
+  ~PdfFile() override {
+    if (!imageOpen_) return;
+    try {
+      image_->GetStream()->EndAppend();
+    } catch (...) {
+    }
   }
 
   void writeRows(int firstRow, const std::uint8_t* rows, std::size_t stride, int count) override {
@@ -206,6 +217,7 @@ class PdfFile final : public PrintFile {
   void finish() override {
     if (nextRow_ != plan_.height) throw StudioError("The PDF page's picture is incomplete");
     try {
+      imageOpen_ = false;
       image_->GetStream()->EndAppend();
       PoDoFo::PdfDictionary images;
       images.AddKey(PoDoFo::PdfName("Im0"), image_->Reference());
@@ -269,6 +281,7 @@ class PdfFile final : public PrintFile {
   std::vector<char> row_;               // the filtered row as it goes into the stream
   std::vector<std::uint8_t> above_;     // the RGB row above it
   int nextRow_ = 0;
+  bool imageOpen_ = false;  // between the image stream's BeginAppend and EndAppend
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <exception>
 #include <iterator>
 #include <map>
@@ -264,6 +265,12 @@ PrintJob JobOf(const PrintArguments& parsed) {
   }
   job.picture = parsed.files[0];
   job.print = parsed.files[1];
+  // An empty name would silently drop that output.
+  for (const Setting named : {Setting::kReport, Setting::kPreview}) {
+    if (read.has(named) && read.text(named).empty()) {
+      throw UsageError{std::string(SettingOf(named).option) + " needs a file name"};
+    }
+  }
   if (read.has(Setting::kReport)) job.report = read.text(Setting::kReport);
   if (read.has(Setting::kPreview)) job.preview = read.text(Setting::kPreview);
   if (read.has(Setting::kPreviewSize)) {

@@ -171,6 +171,9 @@ TEST_F(PrintCommandTest, UsageErrorsSayTheOneMessageAndWhereTheHelpIs) {
        "give --eye-height or --eye-elevation, not both"},
       {{"--fill=yes", picture, output}, "--fill takes no value"},
       {{picture, output, "--report"}, "--report needs a value"},
+      // An empty name would drop that output without a word.
+      {{"--report=", picture, output}, "--report needs a file name"},
+      {{"--preview", "", picture, output}, "--preview needs a file name"},
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(row.message);

@@ -191,6 +191,16 @@ ReplacingFile::ReplacingFile(const std::string& path, OutputStage* stage)
 }
 
 void ReplacingFile::open(const std::string& target) {
+  // A constructor that throws runs no destructor: the folder opened so far is closed here.
+  try {
+    openIn(target);
+  } catch (...) {
+    if (folder_ >= 0) ::close(std::exchange(folder_, -1));
+    throw;
+  }
+}
+
+void ReplacingFile::openIn(const std::string& target) {
   const std::size_t slash = target.find_last_of('/');
   const std::string folder =
       slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));

@@ -126,6 +126,7 @@ class ReplacingFile {
   std::uint64_t pendingEnd_ = 0;
 
   void open(const std::string& target);
+  void openIn(const std::string& target);  // open's work; open closes the folder if it throws
   void removeTemporary() noexcept;
   void wrote(std::uint64_t offset, std::uint64_t size);
   void startWriteback();

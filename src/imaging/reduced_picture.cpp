@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bitmap_access.h"
+#include "clamped_int.h"
 #include "file_access.h"
 #include "image_error.h"
 #include "jpeg_codec.h"
@@ -49,6 +50,7 @@ BoxSpans SpansOf(int from, int to) {
 }  // namespace
 
 Bitmap ShrinkPicture(const Bitmap& picture, int width, int height) {
+  if (picture.empty()) return Bitmap();
   width = std::clamp(width, 1, picture.width());
   height = std::clamp(height, 1, picture.height());
   const BoxSpans across = SpansOf(picture.width(), width);
@@ -127,7 +129,8 @@ Bitmap detail::DecodeReduced(const PictureFormat& format, const std::string& pat
   if (fullWidth == 0) asked(picture.width(), picture.height());  // not asked yet (nor scaled)
   // What is left of the limit after the format's own scaling, in whole pixels.
   const double done = static_cast<double>(fullWidth) / picture.width();
-  const int box = static_cast<int>(std::floor(factor / done + 1e-9));
+  const int box = std::min(ClampedTo(std::floor(factor / done + 1e-9)),
+                           std::max(picture.width(), picture.height()));
   if (box < 2) return picture;
   return ShrinkPicture(picture, (picture.width() + box - 1) / box,
                        (picture.height() + box - 1) / box);

@@ -111,8 +111,8 @@ void TouchPixels(const MeshTriangle& triangle, double jxx, double jxy, double jy
   const double yMin = std::min({double(v[0].y), double(v[1].y), double(v[2].y)});
   const double yMax = std::max({double(v[0].y), double(v[1].y), double(v[2].y)});
   const int rowEnd = std::min(band.firstRow() + band.rows(), limits.drawRows);
-  const int first = std::max(band.firstRow(), static_cast<int>(std::floor(yMin)));
-  const int last = std::min(rowEnd - 1, static_cast<int>(std::floor(yMax)));
+  const int first = std::max(band.firstRow(), ClampedTo(std::floor(yMin)));
+  const int last = std::min(rowEnd - 1, ClampedTo(std::floor(yMax)));
   for (int row = first; row <= last; ++row) {
     // The triangle's extent across the strip row .. row + 1: its corners inside the strip and
     // its edges' crossings of the strip's borders.
@@ -138,8 +138,8 @@ void TouchPixels(const MeshTriangle& triangle, double jxx, double jxy, double jy
       }
     }
     if (!(xMin <= xMax)) continue;
-    const int from = std::max(0, static_cast<int>(std::floor(xMin)));
-    const int to = std::min(limits.width - 1, static_cast<int>(std::floor(xMax)));
+    const int from = std::max(0, ClampedTo(std::floor(xMin)));
+    const int to = std::min(limits.width - 1, ClampedTo(std::floor(xMax)));
     const double y = std::clamp(row + 0.5, top, bottom);
     for (int column = from; column <= to; ++column) {
       const double x = std::clamp(column + 0.5, xMin, xMax);

@@ -10,6 +10,7 @@
 
 #include "geometry/fp_fault.h"
 #include "geometry/mirrors.h"
+#include "imaging/clamped_int.h"
 #include "studio/picture_sampler.h"
 #include "studio/studio_error.h"
 #include "transform/worker_threads.h"
@@ -387,8 +388,10 @@ class AdaptiveView {
         int m = 1;
         for (;; ++level) {
           const double pixel = 1 << level;
-          n = std::max(1, static_cast<int>(std::ceil(across / pixel - kSampleSlack)));
-          m = std::max(1, static_cast<int>(std::ceil(down / pixel - kSampleSlack)));
+          // Bounded before the product: near grazing rays the spacings grow without limit.
+          constexpr int kCountBound = 1 << 15;
+          n = std::clamp(ClampedTo(std::ceil(across / pixel - kSampleSlack)), 1, kCountBound);
+          m = std::clamp(ClampedTo(std::ceil(down / pixel - kSampleSlack)), 1, kCountBound);
           if (n * m <= kMaxSamples || level + 1 == kAdaptiveLevels) break;
         }
         n = std::min(n, kMaxSamples);

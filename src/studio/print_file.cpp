@@ -177,18 +177,17 @@ class PdfFile final : public PrintFile {
     } catch (const PoDoFo::PdfError& error) {
       throw StudioError("Cannot make the PDF page: " + PdfErrorText(error));
     }
-    checkWritten();
+    try {
+      checkWritten();
+    } catch (...) {
+      endImage();  // no destructor runs for a constructor that throws
+      throw;
+    }
   }
 
   // A page dropped unfinished (a failure or a stop) still ends its image stream: PoDoFo frees the
   // stream's compressor only there. What it writes goes to the temporary, which is removed.
-  ~PdfFile() override {
-    if (!imageOpen_) return;
-    try {
-      image_->GetStream()->EndAppend();
-    } catch (...) {
-    }
-  }
+  ~PdfFile() override { endImage(); }
 
   void writeRows(int firstRow, const std::uint8_t* rows, std::size_t stride, int count) override {
     if (firstRow != nextRow_) throw StudioError("The PDF page's rows came out of order");
@@ -263,6 +262,16 @@ class PdfFile final : public PrintFile {
     text << std::fixed << std::setprecision(6) << "q " << width << " 0 0 " << height << ' ' << left
          << ' ' << bottom << " cm /Im0 Do Q\n";
     return text.str();
+  }
+
+  // Ends the image stream if it is still open, errors ignored: the file is being dropped.
+  void endImage() noexcept {
+    if (!imageOpen_) return;
+    imageOpen_ = false;
+    try {
+      image_->GetStream()->EndAppend();
+    } catch (...) {
+    }
   }
 
   // A failed write stops the print at once, with the system's reason.

@@ -111,6 +111,7 @@ void RenderPrint(const PrintPlan& plan, const PictureSampler& sampler, BandSink&
     for (std::uint32_t k = extras.start[band]; k < extras.start[band + 1]; ++k) {
       RasterizeTriangle(mesh.extraTriangles()[extras.items[k]], sampler, limits, buffer.sums);
     }
+    TouchEmptyPixels(sampler, limits, buffer.sums);
     const auto below = [](const EdgeSample& s, int row) { return s.y < row; };
     const auto first = std::lower_bound(edges.begin(), edges.end(), firstRow, below);
     const auto last = std::lower_bound(first, edges.end(), firstRow + count, below);

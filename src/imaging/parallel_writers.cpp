@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <mutex>
+#include <new>
 #include <vector>
 
 #include "file_access.h"
@@ -18,6 +20,62 @@
 
 namespace lustrowidy {
 namespace {
+
+// Compressors made as the groups need them and lent to one group at a time, so that a file
+// sets up no more of them than groups are compressed at once. Make() returns a new one (null
+// when out of memory), Reset(c) readies a returned one for its next group, Free(c) ends it.
+template <typename Compressor, Compressor* (*Make)(), void (*Reset)(Compressor*),
+          void (*Free)(Compressor*)>
+class Lender {
+ public:
+  Lender() = default;
+  Lender(const Lender&) = delete;
+  Lender& operator=(const Lender&) = delete;
+  ~Lender() {
+    for (Compressor* compressor : idle_) Free(compressor);
+  }
+
+  class Loan {
+   public:
+    explicit Loan(Lender& lender) : lender_(lender), compressor_(lender.take()) {}
+    Loan(const Loan&) = delete;
+    Loan& operator=(const Loan&) = delete;
+    ~Loan() { lender_.give(compressor_); }
+    Compressor* get() const noexcept { return compressor_; }
+
+   private:
+    Lender& lender_;
+    Compressor* compressor_;
+  };
+
+ private:
+  Compressor* take() {
+    {
+      const std::lock_guard lock(mutex_);
+      if (!idle_.empty()) {
+        Compressor* compressor = idle_.back();
+        idle_.pop_back();
+        return compressor;
+      }
+    }
+    Compressor* compressor = Make();
+    if (compressor == nullptr) throw ImageError(kOutOfMemoryMessage);
+    return compressor;
+  }
+
+  void give(Compressor* compressor) noexcept {
+    Reset(compressor);
+    try {
+      const std::lock_guard lock(mutex_);
+      idle_.push_back(compressor);
+    } catch (...) {
+      Free(compressor);
+    }
+  }
+
+  std::mutex mutex_;
+  std::vector<Compressor*> idle_;
+};
 
 // The frame of both formats: rows are gathered into groups of groupRows rows; each writeRows
 // call compresses the groups it completes through `parallel` and writes them in order. Rows of
@@ -138,6 +196,24 @@ std::uint8_t Paeth(int a, int b, int c) {
   return static_cast<std::uint8_t>(pb <= pc ? b : c);
 }
 
+z_stream* MakeDeflate() {
+  auto* stream = new (std::nothrow) z_stream{};
+  if (stream == nullptr) return nullptr;
+  if (deflateInit2(stream, kPngLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+    delete stream;
+    return nullptr;
+  }
+  return stream;
+}
+// The same as a new stream of the same settings, without allocating its state again.
+void ResetDeflate(z_stream* stream) {
+  deflateReset(stream);
+}
+void FreeDeflate(z_stream* stream) {
+  deflateEnd(stream);
+  delete stream;
+}
+
 class ParallelPngWriter final : public GroupWriter {
  public:
   ParallelPngWriter(const std::string& path, int width, int height,
@@ -200,10 +276,8 @@ class ParallelPngWriter final : public GroupWriter {
         static_cast<std::uint32_t>(adler32(1, filtered.data(), static_cast<uInt>(filtered.size())));
     checksum.length = filtered.size();
 
-    z_stream stream{};
-    if (deflateInit2(&stream, kPngLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
-      throw ImageError(kOutOfMemoryMessage);
-    }
+    const DeflateLender::Loan loan(deflaters_);
+    z_stream& stream = *loan.get();
     const bool last = group + 1 == groupCount();
     const std::size_t start = group == 0 ? 2 : 0;  // the zlib header before the first part
     out.resize(start + deflateBound(&stream, static_cast<uLong>(filtered.size())) + 16);
@@ -217,7 +291,6 @@ class ParallelPngWriter final : public GroupWriter {
     stream.avail_out = static_cast<uInt>(out.size() - start);
     const int result = deflate(&stream, last ? Z_FINISH : Z_SYNC_FLUSH);
     const std::size_t produced = out.size() - start - stream.avail_out;
-    deflateEnd(&stream);
     if (result != (last ? Z_STREAM_END : Z_OK)) throw ImageError("PNG encoder failed: deflate");
     out.resize(start + produced);
   }
@@ -259,19 +332,24 @@ class ParallelPngWriter final : public GroupWriter {
     if (output_.write(data, length) != 0) output_.fail();
   }
 
+  using DeflateLender = Lender<z_stream, MakeDeflate, ResetDeflate, FreeDeflate>;
+
   ReplacingFile file_;
   detail::BufferedOutput output_;
   mutable std::vector<Checksum> checksums_;  // each written by its group's encodeGroup only
-};
-
-struct CompressorDeleter {
-  void operator()(libdeflate_compressor* compressor) const {
-    libdeflate_free_compressor(compressor);
-  }
+  mutable DeflateLender deflaters_;
 };
 
 // libtiff's Deflate level when none is set, with which it calls libdeflate for whole strips.
 constexpr int kTiffLevel = 6;
+
+libdeflate_compressor* MakeLibdeflate() {
+  return libdeflate_alloc_compressor(kTiffLevel);
+}
+void ResetLibdeflate(libdeflate_compressor*) {}  // each call compresses afresh
+void FreeLibdeflate(libdeflate_compressor* compressor) {
+  libdeflate_free_compressor(compressor);
+}
 
 class ParallelTiffWriter final : public GroupWriter {
  public:
@@ -298,9 +376,7 @@ class ParallelTiffWriter final : public GroupWriter {
       for (std::size_t i = rowBytes; i-- > 3;)
         row[i] = static_cast<std::uint8_t>(row[i] - row[i - 3]);
     }
-    const std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor(
-        libdeflate_alloc_compressor(kTiffLevel));
-    if (compressor == nullptr) throw ImageError(kOutOfMemoryMessage);
+    const CompressorLender::Loan compressor(compressors_);
     out.resize(libdeflate_zlib_compress_bound(compressor.get(), strip.size()));
     const std::size_t size = libdeflate_zlib_compress(compressor.get(), strip.data(), strip.size(),
                                                       out.data(), out.size());
@@ -329,10 +405,14 @@ class ParallelTiffWriter final : public GroupWriter {
                                                     : messages_.firstError));
   }
 
+  using CompressorLender =
+      Lender<libdeflate_compressor, MakeLibdeflate, ResetLibdeflate, FreeLibdeflate>;
+
   ReplacingFile file_;
   detail::TiffOutput output_;
   detail::TiffMessages messages_;
   detail::TiffHandle tiff_;
+  mutable CompressorLender compressors_;
 };
 
 }  // namespace

@@ -15,14 +15,18 @@ void BandAccumulator::reset(int width, int firstRow, int rows) {
   width_ = width;
   firstRow_ = firstRow;
   rows_ = rows;
-  sums_.assign(4 * static_cast<std::size_t>(width) * static_cast<std::size_t>(rows), 0.0f);
+  // resolve() leaves the sums it read zero: a band of the size before needs no clearing.
+  const std::size_t size = 4 * static_cast<std::size_t>(width) * static_cast<std::size_t>(rows);
+  if (!cleared_ || sums_.size() != size) sums_.assign(size, 0.0f);
+  cleared_ = false;
   touches_.clear();
 }
 
-void BandAccumulator::resolve(std::uint8_t* rows, std::size_t stride, std::uint8_t* paper) const {
+void BandAccumulator::resolve(std::uint8_t* rows, std::size_t stride, std::uint8_t* paper) {
   for (int y = 0; y < rows_; ++y) {
     std::uint8_t* out = rows + stride * static_cast<std::size_t>(y);
-    const float* sum = &sums_[4 * static_cast<std::size_t>(y) * width_];
+    float* const rowSums = &sums_[4 * static_cast<std::size_t>(y) * width_];
+    const float* sum = rowSums;
     std::uint8_t* blank = paper + static_cast<std::size_t>(y) * width_;
     for (int x = 0; x < width_; ++x, sum += 4, out += 3) {
       if (sum[3] > 0.0f) {
@@ -35,7 +39,9 @@ void BandAccumulator::resolve(std::uint8_t* rows, std::size_t stride, std::uint8
         blank[x] = 1;
       }
     }
+    std::fill_n(rowSums, 4 * static_cast<std::size_t>(width_), 0.0f);  // while it is in cache
   }
+  cleared_ = true;
 }
 
 namespace {

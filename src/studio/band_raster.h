@@ -54,14 +54,15 @@ class BandAccumulator {
 #endif
 
   // The band's pixels as 24-bit rows (the weighted mean, white where nothing landed) and, per
-  // pixel, whether it is paper (nothing landed).
-  void resolve(std::uint8_t* rows, std::size_t stride, std::uint8_t* paper) const;
+  // pixel, whether it is paper (nothing landed). Leaves the sums empty for the next reset.
+  void resolve(std::uint8_t* rows, std::size_t stride, std::uint8_t* paper);
 
  private:
   int width_ = 0;
   int firstRow_ = 0;
   int rows_ = 0;
   std::vector<float> sums_;
+  bool cleared_ = false;  // every sum is zero (resolve() ran since the last reset)
   std::vector<MeshTriangle> touches_;
 };
 

@@ -4,14 +4,19 @@
 #include <podofo/podofo.h>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <exception>
 #include <functional>
 #include <iomanip>
 #include <locale>
+#include <mutex>
 #include <optional>
 #include <ostream>
 #include <sstream>
 #include <streambuf>
+#include <thread>
 #include <vector>
 
 #include "imaging/file_access.h"
@@ -24,14 +29,109 @@
 namespace lustrowidy {
 namespace {
 
+// Threads started once, at the first call, for all the calls of a file: each call's items are
+// shared out among them and the calling thread, which returns once all are done. The first
+// exception of an item ends the call's other items and is rethrown on the caller.
+class WorkerPool {
+ public:
+  explicit WorkerPool(int threads) : threads_(threads > 0 ? threads : PassThreadCount()) {}
+
+  ~WorkerPool() {
+    {
+      const std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    wake_.notify_all();
+  }  // the helpers join here
+
+  WorkerPool(const WorkerPool&) = delete;
+  WorkerPool& operator=(const WorkerPool&) = delete;
+
+  void run(int count, const std::function<void(int)>& work) {
+    if (count <= 0) return;
+    start(std::min(threads_, count) - 1);
+    {
+      const std::lock_guard lock(mutex_);
+      work_ = &work;
+      count_ = count;
+      next_ = 0;
+      failure_ = nullptr;
+      busy_ = static_cast<int>(helpers_.size());
+      ++round_;
+    }
+    wake_.notify_all();
+    take();
+    std::unique_lock lock(mutex_);
+    done_.wait(lock, [this] { return busy_ == 0; });
+    work_ = nullptr;
+    if (failure_) std::rethrow_exception(failure_);
+  }
+
+ private:
+  // Starts helpers up to `wanted`; fewer when the system has no more threads to give.
+  void start(int wanted) {
+    while (static_cast<int>(helpers_.size()) < wanted) {
+      try {
+        helpers_.emplace_back([this, round = round_] { help(round); });
+      } catch (const std::exception&) {
+        return;  // the helpers started, and the caller, do the work
+      }
+    }
+  }
+
+  void help(std::uint64_t seen) {
+    for (;;) {
+      {
+        std::unique_lock lock(mutex_);
+        wake_.wait(lock, [&] { return stopping_ || round_ != seen; });
+        if (stopping_) return;
+        seen = round_;
+      }
+      take();
+      {
+        const std::lock_guard lock(mutex_);
+        --busy_;
+      }
+      done_.notify_one();
+    }
+  }
+
+  // Works through the current call's items until none is left.
+  void take() {
+    for (int item = next_++; item < count_; item = next_++) {
+      try {
+        (*work_)(item);
+      } catch (...) {
+        const std::lock_guard lock(mutex_);
+        if (!failure_) failure_ = std::current_exception();
+        next_ = count_;
+      }
+    }
+  }
+
+  const int threads_;
+  std::mutex mutex_;
+  std::condition_variable wake_;  // a new call, or the end
+  std::condition_variable done_;  // a helper finished the call's items
+  const std::function<void(int)>* work_ = nullptr;
+  int count_ = 0;
+  std::atomic<int> next_{0};
+  int busy_ = 0;  // helpers still working on the call
+  std::uint64_t round_ = 0;
+  bool stopping_ = false;
+  std::exception_ptr failure_;
+  std::vector<std::jthread> helpers_;  // last: joined before the rest goes
+};
+
 class PictureFile final : public PrintFile {
  public:
-  // PNG and TIFF are compressed on `threads` threads (0: PassThreadCount()).
+  // PNG and TIFF are compressed on `threads` threads (0: PassThreadCount()), started once.
   PictureFile(const std::string& path, const PrintPlan& plan, OutputStage* stage, int threads)
-      : writer_(OpenParallelPictureWriter(
+      : pool_(std::make_unique<WorkerPool>(threads)),
+        writer_(OpenParallelPictureWriter(
             path, plan.width, plan.height, Resolution{plan.dpi, plan.dpi},
-            [threads](int count, const std::function<void(int)>& work) {
-              ForEachItem(count, threads, work);
+            [pool = pool_.get()](int count, const std::function<void(int)>& work) {
+              pool->run(count, work);
             },
             stage)) {}
 
@@ -41,6 +141,7 @@ class PictureFile final : public PrintFile {
   void finish() override { writer_->finish(); }
 
  private:
+  std::unique_ptr<WorkerPool> pool_;  // outlives the writer, which calls it
   std::unique_ptr<PictureWriter> writer_;
 };
 

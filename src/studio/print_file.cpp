@@ -243,11 +243,9 @@ std::string PdfErrorText(const PoDoFo::PdfError& error) {
 class PdfFile final : public PrintFile {
  public:
   // The file first: a name that cannot be written stops the print before anything is rendered.
-  PdfFile(const std::string& path, const PrintPlan& plan, OutputStage* stage)
-      : plan_(plan), file_(path, stage), buffer_(file_), out_(&buffer_) {
-    row_.resize(1 + static_cast<std::size_t>(plan.width) * 3);
-    row_[0] = 2;  // PNG's "up" filter: each byte less the one above it
-    above_.assign(static_cast<std::size_t>(plan.width) * 3, 0);
+  // The image's pixels are compressed on `threads` threads (0: PassThreadCount()).
+  PdfFile(const std::string& path, const PrintPlan& plan, OutputStage* stage, int threads)
+      : plan_(plan), file_(path, stage), buffer_(file_), out_(&buffer_), pool_(threads) {
     try {
       PoDoFo::PdfError::EnableLogging(false);
       device_ = std::make_unique<PoDoFo::PdfOutputDevice>(&out_);
@@ -265,7 +263,9 @@ class PdfFile final : public PrintFile {
       image.AddKey(PoDoFo::PdfName("ColorSpace"), PoDoFo::PdfName("DeviceRGB"));
       image.AddKey(PoDoFo::PdfName("BitsPerComponent"), static_cast<PoDoFo::pdf_int64>(8));
       // Rows go through PNG's "up" predictor before Flate: the differences of a smooth print
-      // compress better than its levels.
+      // compress better than its levels. The Flate data is made here, on several threads, and
+      // handed to PoDoFo as it is.
+      image.AddKey(PoDoFo::PdfName("Filter"), PoDoFo::PdfName("FlateDecode"));
       PoDoFo::PdfDictionary predictor;
       predictor.AddKey(PoDoFo::PdfName("Predictor"), static_cast<PoDoFo::pdf_int64>(12));
       predictor.AddKey(PoDoFo::PdfName("Colors"), static_cast<PoDoFo::pdf_int64>(3));
@@ -273,8 +273,14 @@ class PdfFile final : public PrintFile {
       predictor.AddKey(PoDoFo::PdfName("Columns"), static_cast<PoDoFo::pdf_int64>(plan.width));
       image.AddKey(PoDoFo::PdfName("DecodeParms"), predictor);
       // The dictionary goes to the file here; the pixels follow band by band.
-      image_->GetStream()->BeginAppend(PoDoFo::TVecFilters{PoDoFo::ePdfFilter_FlateDecode});
+      image_->GetStream()->BeginAppend(PoDoFo::TVecFilters{}, true, false);
       imageOpen_ = true;
+      pixels_ = OpenParallelZlibRows(
+          plan.width, plan.height, RowFilter::kUp,
+          [this](int count, const std::function<void(int)>& work) { pool_.run(count, work); },
+          [this](const std::uint8_t* bytes, std::size_t length) {
+            image_->GetStream()->Append(reinterpret_cast<const char*>(bytes), length);
+          });
     } catch (const PoDoFo::PdfError& error) {
       throw StudioError("Cannot make the PDF page: " + PdfErrorText(error));
     }
@@ -293,20 +299,7 @@ class PdfFile final : public PrintFile {
   void writeRows(int firstRow, const std::uint8_t* rows, std::size_t stride, int count) override {
     if (firstRow != nextRow_) throw StudioError("The PDF page's rows came out of order");
     try {
-      for (int k = 0; k < count; ++k) {
-        const std::uint8_t* from = rows + stride * static_cast<std::size_t>(k);
-        auto* to = reinterpret_cast<std::uint8_t*>(row_.data()) + 1;
-        std::uint8_t* above = above_.data();
-        for (int x = 0; x < plan_.width; ++x, from += 3, to += 3, above += 3) {
-          // Blue, green, red to RGB, each less the byte above it.
-          const std::uint8_t rgb[3] = {from[2], from[1], from[0]};
-          for (int c = 0; c < 3; ++c) {
-            to[c] = static_cast<std::uint8_t>(rgb[c] - above[c]);
-            above[c] = rgb[c];
-          }
-        }
-        image_->GetStream()->Append(row_.data(), row_.size());
-      }
+      pixels_->writeRows(rows, stride, count);
     } catch (const PoDoFo::PdfError& error) {
       throw StudioError("Cannot make the PDF page: " + PdfErrorText(error));
     }
@@ -317,6 +310,7 @@ class PdfFile final : public PrintFile {
   void finish() override {
     if (nextRow_ != plan_.height) throw StudioError("The PDF page's picture is incomplete");
     try {
+      pixels_->finish();
       imageOpen_ = false;
       image_->GetStream()->EndAppend();
       PoDoFo::PdfDictionary images;
@@ -388,8 +382,8 @@ class PdfFile final : public PrintFile {
   std::unique_ptr<PoDoFo::PdfStreamedDocument> document_;
   PoDoFo::PdfPage* page_ = nullptr;     // owned by the document
   PoDoFo::PdfObject* image_ = nullptr;  // owned by the document
-  std::vector<char> row_;               // the filtered row as it goes into the stream
-  std::vector<std::uint8_t> above_;     // the RGB row above it
+  WorkerPool pool_;
+  std::unique_ptr<PictureWriter> pixels_;  // the image's Flate data, into its stream
   int nextRow_ = 0;
   bool imageOpen_ = false;  // between the image stream's BeginAppend and EndAppend
 };
@@ -423,7 +417,9 @@ void CheckPrintFile(const std::string& path) {
 std::unique_ptr<PrintFile> OpenPrintFile(const std::string& path, const PrintPlan& plan,
                                          OutputStage* stage, int threads) {
   CheckPrintFile(path);
-  if (ExtensionIs(ExtensionOf(path), "pdf")) return std::make_unique<PdfFile>(path, plan, stage);
+  if (ExtensionIs(ExtensionOf(path), "pdf")) {
+    return std::make_unique<PdfFile>(path, plan, stage, threads);
+  }
   return std::make_unique<PictureFile>(path, plan, stage, threads);
 }
 

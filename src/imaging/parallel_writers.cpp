@@ -430,12 +430,7 @@ class ParallelTiffWriter final : public GroupWriter {
                      const std::optional<Resolution>& resolution, const ParallelWork& parallel,
                      OutputStage* stage)
       : GroupWriter(width, height, detail::TiffRowsPerStrip(width, height), parallel),
-        file_(path, stage) {
-    output_.file = &file_;
-    tiff_ = detail::CreateTiff(output_, detail::NeedsBigTiff(width, height), messages_);
-    if (tiff_ == nullptr) Fail();
-    if (!detail::SetTiffFields(tiff_.get(), width, height, groupRows(), resolution)) Fail();
-  }
+        file_(path, stage, width, height, groupRows(), resolution) {}
 
  private:
   void encodeGroup(int, const std::uint8_t* const* rows, int count, const std::uint8_t*,
@@ -458,33 +453,18 @@ class ParallelTiffWriter final : public GroupWriter {
   }
 
   void writeGroup(int group, std::vector<std::uint8_t>& bytes) override {
-    if (TIFFWriteRawStrip(tiff_.get(), static_cast<std::uint32_t>(group), bytes.data(),
+    if (TIFFWriteRawStrip(file_.tiff(), static_cast<std::uint32_t>(group), bytes.data(),
                           static_cast<tmsize_t>(bytes.size())) < 0) {
-      Fail();
+      file_.fail();
     }
   }
 
-  void complete() override {
-    if (!TIFFFlush(tiff_.get())) Fail();
-    tiff_.reset();
-    if (output_.error != 0 || !messages_.firstError.empty()) Fail();
-    file_.commit();
-  }
-
-  [[noreturn]] void Fail() {
-    if (output_.error != 0) file_.fail(output_.error);
-    throw ImageError("TIFF encoder failed: " + (messages_.firstError.empty()
-                                                    ? std::string("unknown error")
-                                                    : messages_.firstError));
-  }
+  void complete() override { file_.complete(); }
 
   using CompressorLender =
       Lender<libdeflate_compressor, MakeLibdeflate, ResetLibdeflate, FreeLibdeflate>;
 
-  ReplacingFile file_;
-  detail::TiffOutput output_;
-  detail::TiffMessages messages_;
-  detail::TiffHandle tiff_;
+  detail::TiffFile file_;
   mutable CompressorLender compressors_;
 };
 

@@ -7,6 +7,7 @@
 
 #include "imaging/clamped_int.h"
 #include "studio/classic_texts.h"
+#include "studio/paper_choice.h"
 #include "studio/studio_error.h"
 
 namespace lustrowidy {
@@ -44,12 +45,19 @@ void CheckRasterSize(double widthPx, double heightPx) {
 PrintPlan PlanPrint(const PrintSetup& setup, int pictureWidth, int pictureHeight) {
   if (pictureWidth <= 0 || pictureHeight <= 0) throw StudioError("The picture has no pixels");
   CheckSetup(setup);
+  const double aspect = static_cast<double>(pictureWidth) / static_cast<double>(pictureHeight);
+  if (setup.sheet.autoPaper) {
+    // The paper chosen is kept in the plan's setup, which still says it was chosen.
+    const PaperChoice choice = ChoosePaper(setup, aspect);
+    PrintSetup chosen = setup;
+    chosen.sheet.paper = choice.paper;
+    return ResolvePlan(chosen, choice.layout, setup.dpi, pictureWidth, pictureHeight);
+  }
   // Refuse an oversized raster before the layout search, whatever the orientation.
   const double pixelsPerMm = PixelsPerMm(setup.dpi);
   CheckRasterSize((setup.sheet.paper.shortMm - 2.0 * setup.sheet.marginMm) * pixelsPerMm,
                   (setup.sheet.paper.longMm - 2.0 * setup.sheet.marginMm) * pixelsPerMm);
-  const PrintLayout layout =
-      LayoutPrint(setup, static_cast<double>(pictureWidth) / static_cast<double>(pictureHeight));
+  const PrintLayout layout = LayoutPrint(setup, aspect);
   return ResolvePlan(setup, layout, setup.dpi, pictureWidth, pictureHeight);
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "studio/make_print.h"
+#include "studio/paper_choice.h"
 #include "studio/studio_error.h"
 
 namespace lustrowidy {
@@ -35,6 +36,8 @@ constexpr std::array<SettingName, 2> kMarksNames{{
 constexpr MirrorSet kTubesAndCones = MirrorBit(StudioMirror::Cylinder) |
                                      MirrorBit(StudioMirror::ConeApexUp) |
                                      MirrorBit(StudioMirror::ConeApexDown);
+
+static_assert(kAutoPaperShare == 0.9, "--paper's help gives the share");
 
 using V = SettingValue;
 using G = SettingGroup;
@@ -129,11 +132,14 @@ const std::array<PrintSetting, 21> kSettings{{
      .mostExcluded = true},
     {.id = Setting::kPaper,
      .option = "--paper",
-     .valueName = "NAME|WxH",
+     .valueName = "NAME|WxH|auto",
      .value = V::kPaper,
      .group = G::kSheet,
      .meaning = "the sheet's sides",
-     .help = "or a size such as 300x400mm",  // the help puts PaperNames() first
+     // The help puts PaperNames() first.
+     .help = "or a size such as 300x400mm, or auto: the smallest of these (else the smallest "
+             "size in whole cm) on which the print fits, the picture at least 90 % as wide as "
+             "no sheet would limit it",
      .unit = "mm",
      .least = kLeastLengthMm,
      .most = kMaxLengthMm},

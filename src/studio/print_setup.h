@@ -45,6 +45,9 @@ struct Sheet {
   PaperSize paper;
   Orientation orientation = Orientation::Auto;
   double marginMm = 10.0;  // on every side; the printable area is the sheet less the margins
+  // The paper is chosen for the print (ChoosePaper, when the print is planned): `paper` is then
+  // the one chosen, or unused before that.
+  bool autoPaper = false;
 };
 
 struct PointMm {
@@ -81,7 +84,8 @@ inline constexpr double kMinPrintableMm = 20.0;
 
 // Refuses, with a message saying what to change, the setups no geometry can serve: sizes that
 // are not positive, a resolution out of range, margins that leave no sheet, the eye inside or
-// under the mirror, a mirror wider than the printable area.
+// under the mirror, a mirror wider than the printable area. With an auto paper the sheet's own
+// checks wait for the paper chosen.
 void CheckSetup(const PrintSetup& setup);
 
 // The radius of the circle the mirror covers seen from straight above: the tube's and the

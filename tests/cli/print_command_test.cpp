@@ -395,5 +395,23 @@ TEST_F(PrintCommandTest, VerboseShowsEachStagesTime) {
   EXPECT_EQ(quiet.err, "");
 }
 
+TEST_F(PrintCommandTest, PaperAutoSaysWhichPaperAndWhy) {
+  // The tube 100 x 200 mm seen from 400 / 300 mm needs A2; "auto" in any letter case.
+  const PrintRun run =
+      Print({"--diameter", "100", "--height", "200", "--paper", "Auto", "--dpi", "10", "--report",
+             PathOf("report.json"), PathOf("picture.bmp"), PathOf("print.png")});
+  ASSERT_EQ(run.status, kExitSuccess) << run.err;
+  EXPECT_EQ(run.out.rfind(PathOf("print.png") + ": A2 landscape, 10 dpi, 226 x 157 pixels; ", 0),
+            0u)
+      << run.out;
+  const std::string why = "; paper: A2 (the smallest standard paper on which the print fits)\n";
+  ASSERT_GE(run.out.size(), why.size());
+  EXPECT_EQ(run.out.substr(run.out.size() - why.size()), why);
+  const PrintRun given = Print({"--diameter", "100", "--height", "200", "--paper", "A3", "--dpi",
+                                "10", PathOf("picture.bmp"), PathOf("a3.png")});
+  ASSERT_EQ(given.status, kExitSuccess) << given.err;
+  EXPECT_EQ(given.out.find("paper:"), std::string::npos) << given.out;
+}
+
 }  // namespace
 }  // namespace lustrowidy

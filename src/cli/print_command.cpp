@@ -267,6 +267,9 @@ PrintJob JobOf(const PrintArguments& parsed) {
   }
   if (read.has(Setting::kMargin)) setup.sheet.marginMm = read.length(Setting::kMargin);
   if (read.has(Setting::kDpi)) setup.dpi = read.number(Setting::kDpi);
+  if (read.has(Setting::kScaleCorrection)) {
+    setup.scaleCorrectionPercent = read.number(Setting::kScaleCorrection);
+  }
   if (read.has(Setting::kFitting)) {
     setup.fitting = static_cast<Fitting>(read.name(Setting::kFitting));
   }
@@ -295,13 +298,15 @@ std::string Summary(const PrintJob& job, const PrintPlan& plan) {
   const PrintLayout& layout = plan.layout;
   return job.print + ": " + plan.setup.sheet.paper.name + " " +
          (layout.orientation == Orientation::Portrait ? "portrait" : "landscape") + ", " +
-         MmText(plan.dpi) + " dpi, " + std::to_string(plan.width) + " x " +
+         MmText(FileDpi(plan)) + " dpi, " + std::to_string(plan.width) + " x " +
          std::to_string(plan.height) + " pixels; " + MirrorDescription(plan.setup.mirror) +
          " centred " + MmText(layout.mirrorCentreMm.x + layout.marginMm) +
          " mm from the left and " + MmText(layout.mirrorCentreMm.y + layout.marginMm) +
          " mm from the top of the sheet; the picture shows " + MmText(layout.pictureWidthMm) +
          " mm wide in the mirror" +
          (plan.setup.sheet.autoPaper ? "; paper: " + PaperChoiceText(plan.setup.sheet.paper) : "") +
+         (plan.setup.scaleCorrectionPercent != 100.0 ? "; " + ScaleCorrectionText(plan.setup)
+                                                     : "") +
          "\n";
 }
 
@@ -320,7 +325,8 @@ std::string Filled(const std::string& head, const std::string& text, std::size_t
     if (end == std::string::npos) end = text.size();
     std::string word = text.substr(start, end - start);
     const bool unit = word == "m" || word == "mm" || word == "dpi" || word == "pixels" ||
-                      word == "degrees" || word == "degrees," || word == "mm," || word == "m,";
+                      word == "degrees" || word == "degrees," || word == "mm," || word == "m," ||
+                      word == "%" || word == "%,";
     if (unit && !words.empty() && !words.back().empty() &&
         std::isdigit(static_cast<unsigned char>(words.back().back()))) {
       words.back() += ' ' + word;

@@ -44,7 +44,7 @@ using G = SettingGroup;
 
 // The limits of the lengths: positive ones from a tenth of a millimetre (the finest a length is
 // shown or measured) to kMaxLengthMm, the others from 0.
-const std::array<PrintSetting, 21> kSettings{{
+const std::array<PrintSetting, 22> kSettings{{
     {.id = Setting::kMirror,
      .option = "--mirror",
      .valueName = "KIND",
@@ -170,6 +170,18 @@ const std::array<PrintSetting, 21> kSettings{{
      .unit = "dpi",
      .least = kMinDpi,
      .most = kMaxDpi},
+    {.id = Setting::kScaleCorrection,
+     .option = "--scale-correction",
+     .valueName = "PERCENT",
+     .value = V::kNumber,
+     .group = G::kSheet,
+     .meaning = "the printer's scale",
+     .help = "the printer prints at PERCENT of true size (the 100 mm bar of lustrowidy-cli "
+             "calibrate's page measures PERCENT mm): the print is made 100/PERCENT times as "
+             "large, so that printed at 100 % it measures true size; the legend says so",
+     .unit = "%",
+     .least = kLeastScalePercent,
+     .most = kMostScalePercent},
     {.id = Setting::kFitting,
      .option = "--fitting",
      .valueName = "fit|fill",
@@ -371,6 +383,8 @@ std::string DefaultText(const PrintSetting& setting, StudioMirror kind) {
       return mm(s.sheet.marginMm);
     case Setting::kDpi:
       return MmText(s.dpi);
+    case Setting::kScaleCorrection:
+      return MmText(s.scaleCorrectionPercent);
     case Setting::kFitting:
       return std::string(
           SettingOf(Setting::kFitting).names[static_cast<std::size_t>(s.fitting)].name);

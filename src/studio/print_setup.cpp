@@ -138,6 +138,7 @@ void CheckSetup(const PrintSetup& setup) {
   check(Setting::kEyeDistance, setup.viewer.distanceMm);
   check(Setting::kEyeHeight, setup.viewer.heightMm);
   check(Setting::kDpi, setup.dpi);
+  check(Setting::kScaleCorrection, setup.scaleCorrectionPercent);
   const Sheet& sheet = setup.sheet;
   check(Setting::kMargin, sheet.marginMm);
   if (sheet.autoPaper) {

@@ -413,5 +413,24 @@ TEST_F(PrintCommandTest, PaperAutoSaysWhichPaperAndWhy) {
   EXPECT_EQ(given.out.find("paper:"), std::string::npos) << given.out;
 }
 
+TEST_F(PrintCommandTest, ScaleCorrectionIsSaidAndBounded) {
+  const PrintRun run = Print(
+      {"--scale-correction", "98.5", "--dpi", "10", PathOf("picture.bmp"), PathOf("print.png")});
+  ASSERT_EQ(run.status, kExitSuccess) << run.err;
+  EXPECT_NE(run.out.find(": A4 landscape, 10 dpi, "), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("; scaled by 101.5 % for a printer at 98.5 %\n"), std::string::npos)
+      << run.out;
+  for (const char* percent : {"79.9", "120.5"}) {
+    const PrintRun refused = Print({"--scale-correction", percent, "--dpi", "10",
+                                    PathOf("picture.bmp"), PathOf("refused.png")});
+    EXPECT_EQ(refused.status, kExitCommandFailed);
+    EXPECT_EQ(refused.err,
+              "lustrowidy-cli: --scale-correction must lie between 80 and 120 % (the "
+              "printer's scale), not " +
+                  std::string(percent) + ".\n");
+  }
+  EXPECT_FALSE(std::filesystem::exists(PathOf("refused.png")));
+}
+
 }  // namespace
 }  // namespace lustrowidy

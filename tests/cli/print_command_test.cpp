@@ -432,5 +432,46 @@ TEST_F(PrintCommandTest, ScaleCorrectionIsSaidAndBounded) {
   EXPECT_FALSE(std::filesystem::exists(PathOf("refused.png")));
 }
 
+TEST_F(PrintCommandTest, CalibrateWritesThePageOrSaysWhyNot) {
+  const auto calibrate = [](std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), "calibrate");
+    std::ostringstream out, err;
+    const int status = RunCommandLine(arguments, out, err);
+    return PrintRun{status, out.str(), err.str()};
+  };
+  const PrintRun made = calibrate({"--paper", "Letter", PathOf("page.pdf")});
+  ASSERT_EQ(made.status, kExitSuccess) << made.err;
+  EXPECT_EQ(made.out, PathOf("page.pdf") +
+                          ": calibration page on Letter (215.9 x 279.4 mm); print it at 100 % and "
+                          "measure the 100 mm bar\n");
+  EXPECT_TRUE(std::filesystem::exists(PathOf("page.pdf")));
+  const PrintRun help = calibrate({"--help"});
+  EXPECT_EQ(help.status, kExitSuccess);
+  EXPECT_NE(help.out.find("--scale-correction P"), std::string::npos) << help.out;
+  const struct {
+    std::vector<std::string> arguments;
+    int status;
+    const char* message;
+  } refusals[] = {
+      {{}, kExitUsage, "lustrowidy-cli: calibrate needs an OUTPUT file\n"},
+      {{"--paper", "A9", PathOf("a9.pdf")}, kExitUsage, "lustrowidy-cli: --paper: 'A9' is neither"},
+      {{"--dpi", "5", PathOf("low.png")},
+       kExitCommandFailed,
+       "lustrowidy-cli: --dpi must lie between 10 and 4800 dpi"},
+      {{"--mirror", "sphere", PathOf("m.pdf")},
+       kExitUsage,
+       "lustrowidy-cli: unknown option '--mirror'"},
+      {{"--paper", "140x200", PathOf("small.pdf")},
+       kExitCommandFailed,
+       "lustrowidy-cli: The calibration page needs a sheet of at least 145 x 180 mm"},
+  };
+  for (const auto& row : refusals) {
+    const PrintRun run = calibrate(row.arguments);
+    EXPECT_EQ(run.status, row.status) << run.err;
+    EXPECT_EQ(run.err.rfind(row.message, 0), 0u) << run.err;
+  }
+  EXPECT_EQ(Names(), (std::vector<std::string>{"page.pdf", "picture.bmp"}));
+}
+
 }  // namespace
 }  // namespace lustrowidy

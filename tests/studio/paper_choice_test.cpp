@@ -56,14 +56,17 @@ TEST(PaperChoiceTest, SmallestNamedPaperOnWhichThePictureIsNotCutDown) {
     const char* mirror;
     PrintSetup setup;
     const char* paper;
-  } cases[] = {{"tube 100 x 200 mm, eye 400 / 300 mm", Tube(), "A2"},
-               {"ball 200 mm", Ball(), "A1"}};
+    int layouts;
+  } cases[] = {// The reference; A2, A4 and A3 bisected; Tabloid, which no failed paper holds.
+               {"tube 100 x 200 mm, eye 400 / 300 mm", Tube(), "A2", 5},
+               // The reference; A2, A0 and A1 bisected; every other paper lies inside A2.
+               {"ball 200 mm", Ball(), "A1", 4}};
   for (const auto& row : cases) {
     SCOPED_TRACE(row.mirror);
     const PaperChoice choice = ChoosePaper(row.setup, kAspect);
     EXPECT_EQ(choice.paper.name, row.paper);
     EXPECT_TRUE(choice.standard);
-    EXPECT_LE(choice.layoutsTried, 6);  // the reference, the A series bisected, one more
+    EXPECT_EQ(choice.layoutsTried, row.layouts);
     const double least = kAutoPaperShare * ReferenceWidth(row.setup);
     EXPECT_GE(choice.layout.pictureWidthMm, least);
     EXPECT_EQ(choice.layout.pictureWidthMm, *WidthOn(row.setup, choice.paper));
@@ -104,7 +107,7 @@ TEST(PaperChoiceTest, BeyondA0TheSmallestWholeCentimetreSizeFound) {
   EXPECT_EQ(choice.paper.name, std::to_string(static_cast<int>(choice.paper.shortMm / 10)) + " x " +
                                    std::to_string(static_cast<int>(choice.paper.longMm / 10)) +
                                    " cm");
-  EXPECT_LE(choice.layoutsTried, 30);
+  EXPECT_LE(choice.layoutsTried, 25);  // 22: the reference, A2 and A0, 11 squares, 8 sides
   const double least = kAutoPaperShare * ReferenceWidth(setup);
   EXPECT_GE(choice.layout.pictureWidthMm, least);
   const double a0 = ParsePaper("A0").longMm;

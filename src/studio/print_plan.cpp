@@ -7,6 +7,7 @@
 
 #include "imaging/clamped_int.h"
 #include "studio/classic_texts.h"
+#include "studio/print_settings.h"
 #include "studio/studio_error.h"
 
 namespace lustrowidy {
@@ -31,18 +32,21 @@ double ViewScale(const CameraRect& frame, int width, int height) {
 void CheckRasterSize(double widthPx, double heightPx) {
   if (widthPx > kMaxPrintSide || heightPx > kMaxPrintSide ||
       widthPx * heightPx > static_cast<double>(kMaxPrintPixels)) {
-    throw StudioError("The print would be " + std::to_string(std::lround(widthPx)) + " x " +
-                      std::to_string(std::lround(heightPx)) + " pixels; at most " +
-                      std::to_string(kMaxPrintSide) + " a side and " +
-                      std::to_string(kMaxPrintPixels / 1000000) +
-                      " megapixels in all are made: lower --dpi or choose a smaller --paper");
+    throw StudioError(StudioMessage{
+        MessageId::kPrintTooLarge,
+        {TextValue(std::to_string(std::lround(widthPx))),
+         TextValue(std::to_string(std::lround(heightPx))), TextValue(std::to_string(kMaxPrintSide)),
+         TextValue(std::to_string(kMaxPrintPixels / 1000000)), SettingValueOf(Setting::kDpi),
+         SettingValueOf(Setting::kPaper)}});
   }
 }
 
 }  // namespace
 
 PrintPlan PlanPrint(const PrintSetup& setup, int pictureWidth, int pictureHeight) {
-  if (pictureWidth <= 0 || pictureHeight <= 0) throw StudioError("The picture has no pixels");
+  if (pictureWidth <= 0 || pictureHeight <= 0) {
+    throw StudioError(StudioMessage{MessageId::kNoPixels, {}});
+  }
   CheckSetup(setup);
   // Refuse an oversized raster before the layout search, whatever the orientation.
   const double pixelsPerMm = PixelsPerMm(setup.dpi);

@@ -11,9 +11,9 @@ purpose=${1:-build}
 # (PNG), libjpeg-turbo (JPEG), libtiff, libwebp and Little CMS (colour profiles), found through
 # pkg-config (pkgconf); prints are compressed on every core with zlib (PNG) and libdeflate (TIFF).
 # The Polish window loads Qt's own Polish texts (its file dialogs and buttons) from
-# qt6-translations-l10n. The print studio draws its marks with cairo (found through pkg-config; its legend in DejaVu
-# Sans), writes its PDF pages with PoDoFo (pkg-config, libpodofo) and its report with
-# nlohmann-json.
+# qt6-translations-l10n. The print studio draws its marks with cairo (found through pkg-config;
+# its legend in DejaVu Sans), writes its PDF pages with PoDoFo (pkg-config, libpodofo) and its
+# report with nlohmann-json.
 packages=(cmake ninja-build g++ pkgconf libgtest-dev libbenchmark-dev
           qt6-base-dev qt6-tools-dev qt6-l10n-tools fonts-liberation2 fonts-dejavu-core
           libspng-dev libjpeg62-turbo-dev libtiff-dev libwebp-dev liblcms2-dev zlib1g-dev libdeflate-dev

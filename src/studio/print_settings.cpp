@@ -456,6 +456,8 @@ std::string DefaultText(const PrintSetting& setting, StudioMirror kind) {
           SettingOf(Setting::kFitting).names[static_cast<std::size_t>(s.fitting)].name);
     case Setting::kMarks:
       return s.marks ? "all" : "none";
+    case Setting::kLanguage:
+      return std::string(LanguageCode(s.language));
     case Setting::kPreviewSize:
       return std::to_string(kPreviewWidth) + "x" + std::to_string(kPreviewHeight);
     default:

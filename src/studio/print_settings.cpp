@@ -2,6 +2,7 @@
 #include "studio/print_settings.h"
 
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -362,9 +363,10 @@ std::string LimitText(double value, std::string_view unit) {
   }
   std::string text;
   if (value != 0.0 && (std::fabs(value) < 0.05 || std::fabs(value) >= 1e9)) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.3g", value);
-    text = buffer;
+    char buffer[32];  // "%.3g", with a point whatever the C locale
+    const auto written =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 3);
+    text.assign(buffer, written.ec == std::errc() ? written.ptr : buffer);
   } else {
     text = MmText(value);
   }

@@ -268,10 +268,12 @@ std::vector<PaperSize> NamedPapers() {
 }
 
 std::string MmText(double mm) {
-  char text[32];
-  // One decimal at most: a tenth of a millimetre is finer than anyone measures a mirror.
-  std::snprintf(text, sizeof text, "%.1f", std::round(mm * 10.0) / 10.0);
-  std::string result(text);
+  char text[400];
+  // One decimal at most: a tenth of a millimetre is finer than anyone measures a mirror. Written
+  // with a point whatever the C locale (the window sets the user's, which may write a comma).
+  const auto written = std::to_chars(text, text + sizeof text, std::round(mm * 10.0) / 10.0,
+                                     std::chars_format::fixed, 1);
+  std::string result(text, written.ec == std::errc() ? written.ptr : text);
   if (result.size() > 2 && result.compare(result.size() - 2, 2, ".0") == 0)
     result.resize(result.size() - 2);
   if (result == "-0") result = "0";

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <regex>
 #include <set>
 #include <string>
@@ -101,6 +102,21 @@ TEST(StudioMessageTest, DecimalCommaWhereTheReaderTakesIt) {
   EXPECT_THROW(ParseLength("5,5cm", Setting::kDiameter), StudioError);
   EXPECT_THROW(ParseLength("5,5,5", Setting::kDiameter, comma), StudioError);
   EXPECT_THROW(ParseLength("1,000,5", Setting::kDiameter, comma), StudioError);
+}
+
+// The window runs in the user's C locale, which may write decimals with a comma; the studio's
+// numbers keep their point, so that what it writes it reads back.
+TEST(StudioMessageTest, NumbersKeepTheirPointInAnyLocale) {
+  const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
+  if (std::setlocale(LC_NUMERIC, "pl_PL.UTF-8") == nullptr &&
+      std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr) {
+    GTEST_SKIP() << "no locale with a decimal comma on this machine";
+  }
+  const std::string mm = MmText(12.5);
+  const std::string limit = LimitText(0.001, "mm");
+  std::setlocale(LC_NUMERIC, previous.c_str());
+  EXPECT_EQ(mm, "12.5");
+  EXPECT_EQ(limit, "0.001 mm");
 }
 
 }  // namespace

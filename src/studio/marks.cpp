@@ -47,7 +47,7 @@ StudioMessage PaperMessage(const PrintPlan& plan) {
   const PrintLayout& layout = plan.layout;
   return {layout.orientation == Orientation::Portrait ? MessageId::kLegendPortrait
                                                       : MessageId::kLegendLandscape,
-          {TextValue(plan.setup.sheet.paper.name), NumberValue(layout.marginMm)}};
+          {TextValue(plan.setup.sheet.paper.name), NumberValue(layout.marginMm * PageScale(plan))}};
 }
 
 struct CairoDeleter {
@@ -210,8 +210,11 @@ MarksPainter::MarksPainter(const PrintPlan& plan)
   legendText_ = MessageText(
       {MessageId::kLegendLine,
        {MessageValueOf(MirrorDescriptionMessage(plan.setup.mirror)), NumberValue(eye.distanceMm),
-        NumberValue(eye.heightMm), MessageValueOf(PaperMessage(plan)), NumberValue(plan.dpi)}},
+        NumberValue(eye.heightMm), MessageValueOf(PaperMessage(plan)), NumberValue(FileDpi(plan))}},
       words);
+  if (plan.setup.scaleCorrectionPercent != 100.0) {
+    legendText_ += ", " + MessageText(ScaleCorrectionMessage(plan.setup), words);
+  }
 
   // The bars' pixel lengths are their true lengths at the print's resolution, so that, printed
   // at 100 %, they measure what their labels say (within half a pixel).

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "studio/make_print.h"
+#include "studio/paper_choice.h"
 #include "studio/studio_error.h"
 
 // Marks a text for the window's translation catalogue (lupdate looks for this name); the core
@@ -53,12 +54,15 @@ constexpr MirrorSet kTubesAndCones = MirrorBit(StudioMirror::Cylinder) |
                                      MirrorBit(StudioMirror::ConeApexUp) |
                                      MirrorBit(StudioMirror::ConeApexDown);
 
+static_assert(kAutoPaperShare == 0.9, "--paper's help gives the share");
+
 using V = SettingValue;
 using G = SettingGroup;
 
 // The limits of the lengths: positive ones from a tenth of a millimetre (the finest a length is
 // shown or measured) to kMaxLengthMm, the others from 0.
-const std::array<PrintSetting, 22> kSettings{{
+// Sized by its entries, so that a new setting is one entry here and one name in Setting.
+const auto kSettings = std::to_array<PrintSetting>({
     {.id = Setting::kMirror,
      .option = "--mirror",
      .valueName = "KIND",
@@ -174,11 +178,14 @@ const std::array<PrintSetting, 22> kSettings{{
          QT_TRANSLATE_NOOP("PrintSetting", "Kąt oka nad kartką, widziany od podstawy osi lustra.")},
     {.id = Setting::kPaper,
      .option = "--paper",
-     .valueName = "NAME|WxH",
+     .valueName = "NAME|WxH|auto",
      .value = V::kPaper,
      .group = G::kSheet,
      .meaning = "the sheet's sides",
-     .help = "or a size such as 300x400mm",  // the help puts PaperNames() first
+     // The help puts PaperNames() first.
+     .help = "or a size such as 300x400mm, or auto: the smallest of these (else the smallest "
+             "size in whole cm) on which the print fits, the picture at least 90 % as wide as "
+             "no sheet would limit it",
      .unit = "mm",
      .least = kLeastLengthMm,
      .most = kMaxLengthMm,
@@ -220,6 +227,21 @@ const std::array<PrintSetting, 22> kSettings{{
      .most = kMaxDpi,
      .label = QT_TRANSLATE_NOOP("PrintSetting", "Rozdzielczość"),
      .tip = QT_TRANSLATE_NOOP("PrintSetting", "Rozdzielczość wydruku w punktach na cal.")},
+    {.id = Setting::kScaleCorrection,
+     .option = "--scale-correction",
+     .valueName = "PERCENT",
+     .value = V::kNumber,
+     .group = G::kSheet,
+     .meaning = "the printer's scale",
+     .help = "the printer prints at PERCENT of true size (the 100 mm bar of lustrowidy-cli "
+             "calibrate's page measures PERCENT mm): the print is made 100/PERCENT times as "
+             "large, so that printed at 100 % it measures true size; the legend says so",
+     .unit = "%",
+     .least = kLeastScalePercent,
+     .most = kMostScalePercent,
+     .label = QT_TRANSLATE_NOOP("PrintSetting", "Skala drukarki"),
+     .tip = QT_TRANSLATE_NOOP(
+         "PrintSetting", "Skala, w jakiej drukarka drukuje, w procentach prawdziwego rozmiaru.")},
     {.id = Setting::kFitting,
      .option = "--fitting",
      .valueName = "fit|fill",
@@ -321,7 +343,7 @@ const std::array<PrintSetting, 22> kSettings{{
      .value = V::kSwitch,
      .group = G::kOutputs,
      .help = "show this help"},
-}};
+});
 
 std::string Joined(const std::vector<std::string>& items) {
   std::string text;
@@ -453,6 +475,8 @@ std::string DefaultText(const PrintSetting& setting, StudioMirror kind) {
       return mm(s.sheet.marginMm);
     case Setting::kDpi:
       return MmText(s.dpi);
+    case Setting::kScaleCorrection:
+      return MmText(s.scaleCorrectionPercent);
     case Setting::kFitting:
       return std::string(
           SettingOf(Setting::kFitting).names[static_cast<std::size_t>(s.fitting)].name);

@@ -26,6 +26,7 @@ enum class Setting {
   kOrientation,
   kMargin,
   kDpi,
+  kScaleCorrection,
   kFitting,
   kPictureWidth,
   kMirrorAt,

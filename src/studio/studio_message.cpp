@@ -190,13 +190,15 @@ constexpr std::array kCatalogue{
     MessageTexts{M::kArrowThisWay,
                  "eye this way, {0} mm from the mirror's axis, {1} mm above the paper",
                  "oko z tej strony, {0} mm od osi lustra, {1} mm nad kartką"},
+    MessageTexts{M::kLegendScaled, "scaled by {0} % for a printer at {1} %",
+                 "w skali {0} % dla drukarki drukującej w {1} %"},
 };
 
 constexpr bool InOrder() {
   for (std::size_t k = 0; k < kCatalogue.size(); ++k) {
     if (static_cast<std::size_t>(kCatalogue[k].id) != k) return false;
   }
-  return static_cast<std::size_t>(M::kArrowThisWay) + 1 == kCatalogue.size();
+  return static_cast<std::size_t>(M::kLegendScaled) + 1 == kCatalogue.size();
 }
 static_assert(InOrder(), "the catalogue lists every message once, in the order of MessageId");
 

@@ -77,6 +77,7 @@ enum class MessageId {
   kLegendLine,       // {0} mirror, {1} distance, {2} height, {3} paper, {4} dpi
   kArrowAbove,       // {0} height
   kArrowThisWay,     // {0} distance, {1} height
+  kLegendScaled,     // {0} scale of the print, {1} the printer's scale
 };
 
 struct StudioMessage;

@@ -251,6 +251,13 @@ PaperSize ParsePaper(std::string_view typed, DecimalSign sign) {
   return paper;
 }
 
+std::vector<PaperSize> NamedPapers() {
+  std::vector<PaperSize> papers;
+  for (const NamedPaper& paper : kPapers)
+    papers.push_back({paper.name, paper.shortMm, paper.longMm});
+  return papers;
+}
+
 std::string PaperNames() {
   std::string names;
   for (const NamedPaper& paper : kPapers) {
@@ -258,13 +265,6 @@ std::string PaperNames() {
     names += paper.name;
   }
   return names;
-}
-
-std::vector<PaperSize> NamedPapers() {
-  std::vector<PaperSize> papers;
-  for (const NamedPaper& paper : kPapers)
-    papers.push_back({paper.name, paper.shortMm, paper.longMm});
-  return papers;
 }
 
 std::string MmText(double mm) {

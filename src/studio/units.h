@@ -50,10 +50,11 @@ struct PaperSize {
 // both or one each ("210x297", "8.5x11in", "20cm x 30cm"). Throws StudioError.
 PaperSize ParsePaper(std::string_view text, DecimalSign sign = DecimalSign::kPoint);
 
+// The named sizes, in the order PaperNames() gives them.
+std::vector<PaperSize> NamedPapers();
+
 // The named sizes, for help texts: "A5, A4, A3, A2, A1, A0, Letter, Legal, Tabloid".
 std::string PaperNames();
-// The same sheets, smallest of each series first.
-std::vector<PaperSize> NamedPapers();
 
 // Shortest text for a length in millimetres, as the legend and messages show it ("50", "12.5").
 std::string MmText(double mm);

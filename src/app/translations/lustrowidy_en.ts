@@ -440,6 +440,14 @@ Cone A reflects with its part below the apex (shaped like the letter A), Cone V 
         <source>Rysuje na wydruku miejsce lustra, kierunek do oka i opis ustawienia; bez nich wydruk zawiera tylko lustrowidę.</source>
         <translation>Draws the mirror&apos;s place, the direction to the eye and a legend of the setup on the print; without them the print holds the anamorphosis alone.</translation>
     </message>
+    <message>
+        <source>Skala drukarki</source>
+        <translation>Printer scale</translation>
+    </message>
+    <message>
+        <source>Skala, w jakiej drukarka drukuje, w procentach prawdziwego rozmiaru.</source>
+        <translation>The scale at which the printer prints, in percent of true size.</translation>
+    </message>
 </context>
 <context>
     <name>StartArguments</name>

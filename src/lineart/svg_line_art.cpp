@@ -19,7 +19,9 @@
 #include <set>
 #include <unordered_map>
 
+#include "imaging/bitmap.h"
 #include "imaging/file_access.h"
+#include "imaging/picture_file.h"
 #include "studio/hatching.h"
 #include "studio/studio_error.h"
 #include "studio/vector_shapes.h"
@@ -495,6 +497,14 @@ VectorPicture ReadSvgLineArt(const std::string& path, const LineArtOptions& opti
   }
   const std::vector<std::uint8_t> bytes = input.readAll();
   return ReadSvgLineArtText(std::string(bytes.begin(), bytes.end()), path, options, warnings);
+}
+
+VectorPicture ReadLineArt(const std::string& path, const LineArtOptions& options,
+                          std::vector<std::string>* warnings) {
+  if (ExtensionIs(ExtensionOf(path), "svg")) return ReadSvgLineArt(path, options, warnings);
+  LoadedPicture loaded = ReadPictureFile(path, kMaxBitmapPixels);
+  if (warnings) warnings->insert(warnings->end(), loaded.warnings.begin(), loaded.warnings.end());
+  return TraceLineDrawing(loaded.bitmap, options.trace);
 }
 
 }  // namespace lustrowidy

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "studio/raster_tracing.h"
 #include "studio/vector_drawing.h"
 
 namespace lustrowidy {
@@ -25,6 +26,8 @@ struct LineArtOptions {
   // Elements after references (use) are expanded, and path pieces drawn: more is refused.
   std::uint64_t maxElements = 1000000;
   std::uint64_t maxSegments = 4000000;
+  // A raster drawing read by ReadLineArt: how it is traced.
+  RasterTraceOptions trace;
 };
 
 // Reads the SVG file at path into a picture in its view box's units (x right, y down from the
@@ -37,6 +40,12 @@ struct LineArtOptions {
 // warnings (at most 20) when given.
 VectorPicture ReadSvgLineArt(const std::string& path, const LineArtOptions& options = {},
                              std::vector<std::string>* warnings = nullptr);
+
+// A line drawing from a file: SVG by its extension (.svg), otherwise a raster picture in any
+// format the studio reads, its dark lines traced with potrace (raster_tracing.h) into outlines
+// in pixel units. The picture reader's warnings go to warnings too.
+VectorPicture ReadLineArt(const std::string& path, const LineArtOptions& options = {},
+                          std::vector<std::string>* warnings = nullptr);
 
 // The same for SVG text in memory; name stands for the file in messages.
 VectorPicture ReadSvgLineArtText(const std::string& svg, const std::string& name,

@@ -1,5 +1,6 @@
 // The vector writers. SVG and G-code are plain text written here; PDF is drawn with cairo's PDF
-// surface in millimetres (scaled to points); DXF is written with dxflib into memory. Every file
+// surface in millimetres (scaled to points) and its layers made optional content with PoDoFo;
+// DXF is written with dxflib into memory. Every file
 // goes through ReplacingFile, so a failure leaves no file and no old file lost.
 #include "studio/vector_files.h"
 
@@ -7,6 +8,7 @@
 #include <cairo.h>
 #include <dl_dxf.h>
 #include <dl_writer_ascii.h>
+#include <podofo/podofo.h>
 
 #include <algorithm>
 #include <array>
@@ -269,51 +271,112 @@ void DrawPdfLayer(cairo_t* cr, const VectorLayer& layer, const VectorWriteOption
   }
 }
 
-struct PdfSink {
-  ReplacingFile* file;
-  int error = 0;
-};
-
-cairo_status_t WritePdfBytes(void* closure, const unsigned char* data, unsigned int length) {
-  auto* sink = static_cast<PdfSink*>(closure);
-  if (sink->error != 0) return CAIRO_STATUS_WRITE_ERROR;
-  const WritePart part{data, length};
-  sink->error = sink->file->write(&part, 1);
-  return sink->error == 0 ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+// The pages as cairo draws them: one PDF page for each layer of each page (an empty page for a
+// page with no layer), in order.
+std::string CairoLayerPages(const std::vector<VectorPage>& pages,
+                            const VectorWriteOptions& options) {
+  std::string pdf;
+  Surface surface(cairo_pdf_surface_create_for_stream(
+      AppendBytes, &pdf, pages[0].widthMm * kPointsPerMm, pages[0].heightMm * kPointsPerMm));
+  {
+    const Context context(cairo_create(surface.get()));
+    cairo_t* cr = context.get();
+    for (const VectorPage& page : pages) {
+      cairo_pdf_surface_set_size(surface.get(), page.widthMm * kPointsPerMm,
+                                 page.heightMm * kPointsPerMm);
+      bool drawn = false;
+      for (const VectorLayer& layer : page.layers) {
+        if (Skipped(layer, options)) continue;
+        cairo_save(cr);
+        cairo_scale(cr, kPointsPerMm, kPointsPerMm);
+        DrawPdfLayer(cr, layer, options);
+        cairo_restore(cr);
+        cairo_show_page(cr);
+        drawn = true;
+      }
+      if (!drawn) cairo_show_page(cr);
+    }
+    if (cairo_status(cr) == CAIRO_STATUS_NO_MEMORY) throw std::bad_alloc();
+  }
+  cairo_surface_finish(surface.get());
+  const cairo_status_t status = cairo_surface_status(surface.get());
+  if (status == CAIRO_STATUS_NO_MEMORY) throw std::bad_alloc();
+  if (status != CAIRO_STATUS_SUCCESS) {
+    throw StudioError(std::string("Cannot draw the PDF: ") + cairo_status_to_string(status));
+  }
+  return pdf;
 }
 
+// The PDF: cairo draws each layer of a page on a page of its own; PoDoFo then makes each such
+// page a form of the final page, marked as optional content of the layer's name, so that a PDF
+// viewer or laser software can show, hide or skip a layer (the marks). Viewers are asked to
+// print at 100 %.
 void WritePdf(const std::vector<VectorPage>& pages, const std::string& path,
               const VectorWriteOptions& options, OutputStage* stage) {
   ReplacingFile file(path, stage);
-  PdfSink sink{&file};
-  {
-    Surface surface(cairo_pdf_surface_create_for_stream(
-        WritePdfBytes, &sink, pages[0].widthMm * kPointsPerMm, pages[0].heightMm * kPointsPerMm));
-    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "Lustrowidy");
-    {
-      const Context context(cairo_create(surface.get()));
-      cairo_t* cr = context.get();
-      for (const VectorPage& page : pages) {
-        cairo_pdf_surface_set_size(surface.get(), page.widthMm * kPointsPerMm,
-                                   page.heightMm * kPointsPerMm);
-        cairo_save(cr);
-        cairo_scale(cr, kPointsPerMm, kPointsPerMm);
-        for (const VectorLayer& layer : page.layers) {
-          if (!Skipped(layer, options)) DrawPdfLayer(cr, layer, options);
-        }
-        cairo_restore(cr);
-        cairo_show_page(cr);
+  const std::string drawn = CairoLayerPages(pages, options);
+  std::ostringstream bytes;
+  try {
+    PoDoFo::PdfError::EnableLogging(false);
+    PoDoFo::PdfMemDocument source;
+    source.LoadFromBuffer(drawn.data(), static_cast<long>(drawn.size()));
+    PoDoFo::PdfMemDocument out;
+    out.SetPdfVersion(PoDoFo::ePdfVersion_1_6);  // optional content needs 1.5
+    std::vector<std::pair<std::string, PoDoFo::PdfReference>> groups;
+    const auto group = [&](const std::string& name) {
+      for (const auto& [known, reference] : groups) {
+        if (known == name) return reference;
       }
-      if (cairo_status(cr) == CAIRO_STATUS_NO_MEMORY) throw std::bad_alloc();
+      PoDoFo::PdfObject* ocg = out.GetObjects().CreateObject("OCG");
+      ocg->GetDictionary().AddKey(PoDoFo::PdfName("Name"), PoDoFo::PdfString(name));
+      groups.emplace_back(name, ocg->Reference());
+      return ocg->Reference();
+    };
+    int from = 0;
+    for (const VectorPage& page : pages) {
+      PoDoFo::PdfPage* target = out.CreatePage(
+          PoDoFo::PdfRect(0.0, 0.0, page.widthMm * kPointsPerMm, page.heightMm * kPointsPerMm));
+      PoDoFo::PdfPainter painter;
+      painter.SetPage(target);
+      bool any = false;
+      for (const VectorLayer& layer : page.layers) {
+        if (Skipped(layer, options)) continue;
+        PoDoFo::PdfXObject form(source, from++, &out);
+        form.GetObject()->GetDictionary().AddKey(PoDoFo::PdfName("OC"), group(layer.name));
+        painter.DrawXObject(0.0, 0.0, &form);
+        any = true;
+      }
+      if (!any) ++from;
+      painter.FinishPage();
     }
-    cairo_surface_finish(surface.get());
-    const cairo_status_t status = cairo_surface_status(surface.get());
-    if (sink.error != 0) file.fail(sink.error);
-    if (status == CAIRO_STATUS_NO_MEMORY) throw std::bad_alloc();
-    if (status != CAIRO_STATUS_SUCCESS) {
-      throw StudioError(std::string("Cannot draw the PDF: ") + cairo_status_to_string(status));
+    if (!groups.empty()) {
+      PoDoFo::PdfArray all;
+      for (const auto& entry : groups) all.push_back(entry.second);
+      PoDoFo::PdfDictionary view;
+      view.AddKey(PoDoFo::PdfName("Name"), PoDoFo::PdfString("Layers"));
+      view.AddKey(PoDoFo::PdfName("Order"), all);
+      view.AddKey(PoDoFo::PdfName("ON"), all);
+      PoDoFo::PdfDictionary properties;
+      properties.AddKey(PoDoFo::PdfName("OCGs"), all);
+      properties.AddKey(PoDoFo::PdfName("D"), view);
+      out.GetCatalog()->GetDictionary().AddKey(PoDoFo::PdfName("OCProperties"), properties);
     }
+    PoDoFo::PdfName none("None");
+    out.SetPrintScaling(none);
+    out.GetInfo()->SetCreator(PoDoFo::PdfString("Lustrowidy"));
+    out.GetInfo()->SetProducer(PoDoFo::PdfString("Lustrowidy"));
+    PoDoFo::PdfOutputDevice device(&bytes);
+    out.Write(&device);
+  } catch (const PoDoFo::PdfError& error) {
+    if (error.GetError() == PoDoFo::ePdfError_OutOfMemory) throw std::bad_alloc();
+    const char* message = PoDoFo::PdfError::ErrorMessage(error.GetError());
+    throw StudioError(
+        std::string("Cannot write the PDF: ") +
+        (message && *message ? message : PoDoFo::PdfError::ErrorName(error.GetError())));
   }
+  const std::string text = bytes.str();
+  const WritePart part{text.data(), text.size()};
+  if (const int failure = file.write(&part, 1)) file.fail(failure);
   file.commit();
 }
 

@@ -1,6 +1,7 @@
 // Writing line art to the files plotters, cutters and lasers take, chosen by the file name's
-// extension: SVG and PDF (page size in millimetres, each layer a group of its own), DXF (in
-// millimetres, each layer a DXF layer) and G-code for a pen plotter.
+// extension: SVG (page size in millimetres, each layer a group an editor shows as a layer), PDF
+// (page size in points from millimetres, each layer optional content a viewer can hide), DXF
+// (in millimetres, each layer a DXF layer) and G-code for a pen plotter.
 #pragma once
 
 #include <optional>
@@ -48,6 +49,8 @@ std::vector<std::string> VectorFileNames(const std::string& path, std::size_t pa
 // Images (VectorImage) go into SVG (as PNG data) and PDF; DXF and G-code leave them out.
 // Throws StudioError for an unknown extension, no pages or a page without a positive size,
 // ImageError "Cannot create file" when a file cannot be written.
+//
+// PDF: PDF 1.6 asking viewers to print at 100 %; texts in DejaVu Sans (embedded by cairo).
 //
 // DXF: R2000 ($ACADVER AC1015) with $INSUNITS 4 (mm), y up from the sheet's bottom-left corner;
 // every path an LWPOLYLINE, its cubics flattened; texts TEXT entities (style "Standard",

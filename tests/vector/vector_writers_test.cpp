@@ -163,6 +163,20 @@ TEST_F(VectorWritersTest, PdfPagesHaveTheirSizesInMillimetresAndLinesWhereTheySa
     EXPECT_NEAR(sizes[k].second * 25.4 / 72, pages[k - 1].heightMm, 0.005) << k;
   }
   EXPECT_EQ(std::system(("qpdf --check '" + PathOf("grid.pdf") + "' > /dev/null").c_str()), 0);
+  // Each layer is optional content of its name, listed for viewers to show or hide; the sheet
+  // asks to be printed at 100 %.
+  const std::string pdf = Text("grid.pdf");
+  const std::regex group("/Type\\s*/OCG\\s*/Name\\s*\\((art|marks)\\)");
+  EXPECT_EQ(
+      std::distance(std::sregex_iterator(pdf.begin(), pdf.end(), group), std::sregex_iterator()),
+      2);
+  EXPECT_NE(pdf.find("/OCProperties"), std::string::npos);
+  const std::regex member("/OC\\s*[0-9]+ 0 R");  // a layer's drawing, in its group
+  EXPECT_EQ(
+      std::distance(std::sregex_iterator(pdf.begin(), pdf.end(), member), std::sregex_iterator()),
+      3);
+  EXPECT_TRUE(std::regex_search(pdf, std::regex("/PrintScaling\\s*/None")));
+  EXPECT_TRUE(pdf.starts_with("%PDF-1.6"));
 
   ASSERT_EQ(std::system(("pdftoppm -f 2 -l 2 -r 254 -gray -singlefile '" + PathOf("grid.pdf") +
                          "' '" + PathOf("page") + "'")

@@ -187,6 +187,19 @@ void CheckSvg(const QByteArray& bytes, const std::string& name, const LineArtOpt
       elements[open.back()].end = elements.size();
       open.pop_back();
       inStyle = false;
+    } else if (token == QXmlStreamReader::DTD) {
+      // Entities declared in the file itself are kept (some editors write them); one that
+      // names a file or an address is refused, although Qt would not read it either.
+      for (const QXmlStreamEntityDeclaration& entity : xml.entityDeclarations()) {
+        if (!entity.systemId().isEmpty() || !entity.publicId().isEmpty()) {
+          const QString target = entity.systemId().isEmpty() ? entity.publicId().toString()
+                                                             : entity.systemId().toString();
+          throw StudioError(
+              "The drawing " + Quoted(name) + " refers to " +
+              Quoted(target.left(200).toStdString()) +
+              " outside itself; line art must hold all it draws (nothing is fetched)");
+        }
+      }
     } else if (token == QXmlStreamReader::Characters && inStyle) {
       TakeReferences(xml.text().toString(), false, open.back(), refs, name);
     }

@@ -37,7 +37,9 @@ struct LineArtOptions {
 // that expands past maxElements, nesting deeper than 256 elements, malformed XML, and a drawing
 // with no size or no line. Failures throw StudioError with the message for the user, or
 // ImageError when the file cannot be opened. Qt SVG's notes on what it did not draw go to
-// warnings (at most 20) when given.
+// warnings (at most 20) when given. Call from the main thread only: without an application
+// object it makes Qt's GUI application (offscreen, for the fonts of text), and Qt's messages are
+// gathered through its process-wide handler.
 VectorPicture ReadSvgLineArt(const std::string& path, const LineArtOptions& options = {},
                              std::vector<std::string>* warnings = nullptr);
 

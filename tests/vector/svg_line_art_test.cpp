@@ -185,6 +185,10 @@ TEST(SvgLineArt, BadFilesAreRefusedWithTheirMessage) {
        "refers to \"http://example.invalid/p#x\" outside itself"},
       {"style import", Svg("<style>@import url(local.css);</style>"),
        "refers to \"local.css\" outside itself"},
+      {"external entity",
+       "<!DOCTYPE svg [<!ENTITY secret SYSTEM \"/etc/hostname\">]>" +
+           Svg("<text x=\"1\" y=\"9\">&secret;</text>"),
+       "refers to \"/etc/hostname\" outside itself"},
       {"use of its own group", Svg("<g id=\"a\"><use href=\"#a\"/></g>"),
        "refers to \"#a\" from inside itself, a loop without end"},
       {"two uses in a ring",

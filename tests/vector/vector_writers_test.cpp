@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <sstream>
 
 #include "gcode_simulator.h"
@@ -150,12 +149,14 @@ TEST_F(VectorWritersTest, PdfPagesHaveTheirSizesInMillimetresAndLinesWhereTheySa
   EXPECT_EQ(WriteVectorPages(pages, PathOf("grid.pdf")),
             std::vector<std::string>{PathOf("grid.pdf")});
   const std::string info = Command("pdfinfo -f 1 -l 2 '" + PathOf("grid.pdf") + "'");
-  std::smatch match;
-  const std::regex size("Page +([12]) size: +([0-9.]+) x ([0-9.]+) pts");
+  // "Page    1 size: 595.276 x 841.89 pts (A4)"
   std::map<int, std::pair<double, double>> sizes;
-  for (auto it = std::sregex_iterator(info.begin(), info.end(), size); it != std::sregex_iterator();
-       ++it) {
-    sizes[std::stoi((*it)[1])] = {std::stod((*it)[2]), std::stod((*it)[3])};
+  for (std::size_t at = info.find("Page "); at != std::string::npos;
+       at = info.find("Page ", at + 1)) {
+    int page = 0;
+    double w = 0.0, h = 0.0;
+    if (std::sscanf(info.c_str() + at, "Page %d size: %lf x %lf pts", &page, &w, &h) == 3)
+      sizes[page] = {w, h};
   }
   ASSERT_EQ(sizes.size(), 2u) << "pdfinfo (poppler-utils) missing or the PDF unreadable:\n" << info;
   for (int k = 1; k <= 2; ++k) {
@@ -166,16 +167,23 @@ TEST_F(VectorWritersTest, PdfPagesHaveTheirSizesInMillimetresAndLinesWhereTheySa
   // Each layer is optional content of its name, listed for viewers to show or hide; the sheet
   // asks to be printed at 100 %.
   const std::string pdf = Text("grid.pdf");
-  const std::regex group("/Type\\s*/OCG\\s*/Name\\s*\\((art|marks)\\)");
-  EXPECT_EQ(
-      std::distance(std::sregex_iterator(pdf.begin(), pdf.end(), group), std::sregex_iterator()),
-      2);
-  EXPECT_NE(pdf.find("/OCProperties"), std::string::npos);
-  const std::regex member("/OC\\s*[0-9]+ 0 R");  // a layer's drawing, in its group
-  EXPECT_EQ(
-      std::distance(std::sregex_iterator(pdf.begin(), pdf.end(), member), std::sregex_iterator()),
-      3);
-  EXPECT_TRUE(std::regex_search(pdf, std::regex("/PrintScaling\\s*/None")));
+  std::string compact;  // without the spaces and line ends PDF may put between tokens
+  std::copy_if(pdf.begin(), pdf.end(), std::back_inserter(compact),
+               [](char c) { return c != ' ' && c != '\n' && c != '\r'; });
+  const auto count = [&](const std::string& what) {
+    int n = 0;
+    for (std::size_t at = compact.find(what); at != std::string::npos;
+         at = compact.find(what, at + 1))
+      ++n;
+    return n;
+  };
+  EXPECT_EQ(count("/Type/OCG/Name(art)") + count("/Name(art)/Type/OCG"), 1);
+  EXPECT_EQ(count("/Type/OCG/Name(marks)") + count("/Name(marks)/Type/OCG"), 1);
+  EXPECT_EQ(count("/OCProperties"), 1);
+  int members = 0;  // "/OC 28 0 R": a layer's drawing, in its group
+  for (char digit = '0'; digit <= '9'; ++digit) members += count(std::string("/OC") + digit);
+  EXPECT_EQ(members, 3);
+  EXPECT_EQ(count("/PrintScaling/None"), 1);
   EXPECT_TRUE(pdf.starts_with("%PDF-1.6"));
 
   ASSERT_EQ(std::system(("pdftoppm -f 2 -l 2 -r 254 -gray -singlefile '" + PathOf("grid.pdf") +

@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "gcode_simulator.h"
+#include "imaging/bitmap.h"
 #include "imaging/image_error.h"
 #include "imaging/scratch_folder.h"
 #include "studio/studio_error.h"
@@ -329,6 +330,58 @@ TEST_F(VectorWritersTest, GcodeDrawsThePathsAndTextsWithThePenCommandsGiven) {
   DrawExact(page.layers[1].paths, cross);
   EXPECT_EQ(plain.strayFrom(cross, 1), 0);
   EXPECT_EQ(cross.strayFrom(plain, 1), 0);
+}
+
+// A picture laid under the lines: in SVG a PNG data address over its rectangle with its
+// opacity; in PDF drawn there (poppler's render at 10 pixels per mm shows its dark left half and
+// its light right half inside the rectangle, paper around it); DXF and G-code leave it out.
+TEST_F(VectorWritersTest, ImagesGoIntoSvgAndPdfOnly) {
+  auto pixels = std::make_shared<Bitmap>(20, 10);  // its left half black
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 10; ++x) pixels->setPixel(x, y, clBlack);
+  VectorPage page;
+  page.widthMm = 60.0;
+  page.heightMm = 40.0;
+  VectorLayer photo;
+  photo.name = "picture";
+  photo.images.push_back({pixels, 10.0, 10.0, 40.0, 20.0, 0.5});
+  photo.paths.push_back({{5, 5}, {Line(6, 6)}, false});
+  page.layers = {photo};
+  WriteVectorPages({page}, PathOf("photo.svg"));
+  const std::string svg = Text("photo.svg");
+  EXPECT_NE(svg.find("<image x=\"10\" y=\"10\" width=\"40\" height=\"20\" opacity=\"0.5\" "
+                     "preserveAspectRatio=\"none\" xlink:href=\"data:image/png;base64,iVBORw0KGgo"),
+            std::string::npos)
+      << svg;
+  for (const char* name : {"photo.dxf", "photo.gcode"}) {
+    WriteVectorPages({page}, PathOf(name));
+    EXPECT_EQ(Text(name).find("image"), std::string::npos) << name;
+  }
+
+  page.layers[0].images[0].opacity = 1.0;
+  WriteVectorPages({page}, PathOf("photo.pdf"));
+  ASSERT_EQ(std::system(("pdftoppm -r 254 -gray -singlefile '" + PathOf("photo.pdf") + "' '" +
+                         PathOf("photo") + "'")
+                            .c_str()),
+            0);
+  std::ifstream in(PathOf("photo.pgm"), std::ios::binary);
+  std::string magic;
+  int w = 0, h = 0, maximum = 0;
+  in >> magic >> w >> h >> maximum;
+  in.get();
+  ASSERT_EQ(magic, "P5");
+  std::vector<unsigned char> grey(static_cast<std::size_t>(w) * h);
+  in.read(reinterpret_cast<char*>(grey.data()), static_cast<std::streamsize>(grey.size()));
+  const auto at = [&](double xMm, double yMm) {
+    return grey[static_cast<std::size_t>(yMm * 10) * w + static_cast<std::size_t>(xMm * 10)];
+  };
+  EXPECT_LT(at(20, 20), 64);    // the black half
+  EXPECT_GT(at(40, 20), 192);   // the white one
+  EXPECT_LT(at(28.5, 20), 64);  // on either side of the middle, 30 mm from the sheet's edge
+  EXPECT_GT(at(31.5, 20), 192);
+  EXPECT_LT(at(11, 11), 64);
+  EXPECT_GT(at(8, 20), 250);   // paper left of the picture
+  EXPECT_GT(at(20, 32), 250);  // and below it
 }
 
 // Refusals say what is wrong and leave no file; a failure on the second page of several leaves

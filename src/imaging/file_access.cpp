@@ -248,15 +248,23 @@ void ReplacingFile::openIn(const std::string& target) {
         temporary.pop_back();
     }
     temporary += suffix;
-    // In the table before it exists, so that no moment leaves it unknown to a signal.
-    slot_ = RegisterTemporary(folder_, temporary.c_str());
-    fd_ = ::openat(folder_, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    // Made and entered in the table while the cleanup signals wait (on every thread), so that a
+    // signal finds the file in the table as soon as it exists, and never finds the name in the
+    // table when the name belongs to a file made by someone else (EEXIST).
+    int error = 0;
+    {
+      const DeferredSignals held;
+      fd_ = ::openat(folder_, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      if (fd_ >= 0) {
+        slot_ = RegisterTemporary(folder_, temporary.c_str());
+      } else {
+        error = errno;
+      }
+    }
     if (fd_ >= 0) {
-      temporary_ = temporary;
+      temporary_ = std::move(temporary);
       break;
     }
-    const int error = errno;
-    UnregisterTemporary(std::exchange(slot_, -1));
     if (error != EEXIST) FailCreate(path_, error);
   }
   if (fd_ < 0) FailCreate(path_, EEXIST);

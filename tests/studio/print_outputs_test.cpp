@@ -193,8 +193,7 @@ TEST_F(PrintOutputsTest, AnOutputNamedByALinkReplacesTheLinkNotItsFile) {
   EXPECT_FALSE(fs::exists(PathOf("missing.bmp")));
 }
 
-// A named pipe, a socket or a device in an output's place is refused and stays; a device only
-// where the test may make one (root).
+// A named pipe or a socket in an output's place is refused and stays.
 TEST_F(PrintOutputsTest, AnOutputThatIsNoRegularFileIsRefusedAndKept) {
   ASSERT_EQ(::mkfifo(PathOf("pipe.png").c_str(), 0644), 0);
   const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
@@ -204,33 +203,38 @@ TEST_F(PrintOutputsTest, AnOutputThatIsNoRegularFileIsRefusedAndKept) {
   ASSERT_LT(socketPath.size(), sizeof address.sun_path);
   socketPath.copy(address.sun_path, socketPath.size());
   ASSERT_EQ(::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  const bool device = ::mknod(PathOf("null.bmp").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
-  struct Case {
+  const struct {
     std::function<void(PrintJob&)> change;
     const char* message;
-  };
-  std::vector<Case> cases = {
+  } cases[] = {
       {[&](PrintJob& job) { job.print = PathOf("pipe.png"); }, "It is a named pipe"},
       {[&](PrintJob& job) { job.preview = PathOf("pipe.png"); }, "It is a named pipe"},
       {[&](PrintJob& job) { job.report = PathOf("socket.json"); }, "It is a socket"},
   };
-  if (device) {
-    cases.push_back({[&](PrintJob& job) { job.report = PathOf("null.bmp"); }, "It is a device"});
-    cases.push_back({[&](PrintJob& job) { job.print = PathOf("null.bmp"); }, "It is a device"});
-  }
-  for (const Case& row : cases) {
+  for (const auto& row : cases) {
     SCOPED_TRACE(row.message);
     PrintJob job = Job("print.pdf");
     row.change(job);
     ExpectRefused(job, row.message);
     EXPECT_TRUE(fs::is_fifo(PathOf("pipe.png")));
     EXPECT_TRUE(fs::is_socket(PathOf("socket.json")));
-    if (device) {
-      EXPECT_TRUE(fs::is_character_file(PathOf("null.bmp")));
-    }
   }
   ::close(socket);
-  if (!device) GTEST_SKIP() << "no device node could be made here (not root)";
+}
+
+// A device node in an output's place (an easy slip: --report /dev/null) is refused and stays;
+// tried where the test may make one (as root).
+TEST_F(PrintOutputsTest, AnOutputThatIsADeviceIsRefusedAndKept) {
+  if (::mknod(PathOf("null.bmp").c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
+    GTEST_SKIP() << "no device node could be made here (not root)";
+  }
+  for (const bool asReport : {true, false}) {
+    SCOPED_TRACE(asReport ? "as the report" : "as the print");
+    PrintJob job = Job("print.pdf");
+    (asReport ? job.report : job.print) = PathOf("null.bmp");
+    ExpectRefused(job, "It is a device");
+    EXPECT_TRUE(fs::is_character_file(PathOf("null.bmp")));
+  }
 }
 
 // Names of the folder's longest length (255 bytes here) are written: the temporaries' names are

@@ -97,6 +97,12 @@ std::string ExtensionOf(const std::string& path) {
   return path.substr(dot + 1);
 }
 
+FolderAndName SplitPath(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return {".", path};
+  return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+}
+
 bool ExtensionIs(const std::string& extension, const char* lowercase) {
   if (extension.size() != std::strlen(lowercase)) return false;
   for (std::size_t i = 0; i < extension.size(); ++i) {
@@ -201,10 +207,9 @@ void ReplacingFile::open(const std::string& target) {
 }
 
 void ReplacingFile::openIn(const std::string& target) {
-  const std::size_t slash = target.find_last_of('/');
-  const std::string folder =
-      slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
-  name_ = slash == std::string::npos ? target : target.substr(slash + 1);
+  FolderAndName split = SplitPath(target);
+  const std::string folder = std::move(split.folder);
+  name_ = std::move(split.name);
   if (name_.empty() || name_ == "." || name_ == "..") FailCreate(path_, EISDIR);
   // The folder stays open: the temporary, the rename and a signal's clean-up all go through it,
   // whatever happens to the path meanwhile, and no path grows past the system's limit.

@@ -292,10 +292,19 @@ std::string LimitText(double value, std::string_view unit) {
   return unit.empty() ? text : text + " " + std::string(unit);
 }
 
-std::string RangeText(const PrintSetting& setting) {
-  std::string text = LeastText(setting) + " to " + LimitText(setting.most, setting.unit);
+namespace {
+
+// The least and the most value joined by `joiner`, and whether they are excluded.
+std::string RangeBetween(const PrintSetting& setting, const char* joiner) {
+  std::string text = LeastText(setting) + joiner + LimitText(setting.most, setting.unit);
   if (setting.leastExcluded || setting.mostExcluded) text += ", both excluded";
   return text;
+}
+
+}  // namespace
+
+std::string RangeText(const PrintSetting& setting) {
+  return RangeBetween(setting, " to ");
 }
 
 bool InRange(const PrintSetting& setting, double value) {
@@ -307,10 +316,9 @@ bool InRange(const PrintSetting& setting, double value) {
 void CheckRange(const PrintSetting& setting, double value, std::string_view typed) {
   if (InRange(setting, value)) return;
   const std::string shown = typed.empty() ? LimitText(value, setting.unit) : std::string(typed);
-  throw StudioError(std::string(setting.option) + " must lie between " + LeastText(setting) +
-                    " and " + LimitText(setting.most, setting.unit) +
-                    (setting.leastExcluded || setting.mostExcluded ? ", both excluded" : "") +
-                    " (" + std::string(setting.meaning) + "), not " + shown);
+  throw StudioError(std::string(setting.option) + " must lie between " +
+                    RangeBetween(setting, " and ") + " (" + std::string(setting.meaning) +
+                    "), not " + shown);
 }
 
 std::string NameList(const PrintSetting& setting, bool meanings) {

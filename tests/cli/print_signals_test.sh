@@ -12,21 +12,10 @@ slow_rename=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# A 24-bit BMP of 2000 x 1500 pixels of noise, which no format compresses under the limit below,
-# written with the shell alone (see out_of_memory_test.sh for the layout).
-le32() {
-  # shellcheck disable=SC2059  # the format is built here from numbers
-  printf "$(printf '\\x%02x\\x%02x\\x%02x\\x%02x' $(($1 & 255)) $(($1 >> 8 & 255)) \
-    $(($1 >> 16 & 255)) $(($1 >> 24 & 255)))"
-}
-width=2000 height=1500
-data=$((width * height * 3))
-{
-  printf 'BM'; le32 $((54 + data)); le32 0; le32 54
-  le32 40; le32 $width; le32 $height; printf '\x01\x00\x18\x00'; le32 0; le32 $data
-  le32 0; le32 0; le32 0; le32 0
-  head -c "$data" /dev/urandom
-} >"$work/in.bmp"
+# shellcheck source=SCRIPTDIR/bmp_file.sh
+source "$(dirname "$0")/bmp_file.sh"
+# A 24-bit BMP of 2000 x 1500 pixels of noise, which no format compresses under the limit below.
+make_bmp 2000 1500 noise "$work/in.bmp"
 mkdir "$work/out"
 printf 'the old print\n' >"$work/old"
 

@@ -9,15 +9,14 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <map>
 
+#include "child_process.h"
 #include "imaging/picture_file.h"
 #include "imaging/scratch_folder.h"
 #include "studio/make_print.h"
@@ -32,41 +31,20 @@ namespace fs = std::filesystem;
 // that a write past it fails with EFBIG). Returns what became of it: "made" or the message it
 // failed with, after "rendered: " when any band of the print was rendered.
 std::string MakeInChild(const PrintJob& job, rlim_t limit) {
-  int channel[2];
-  if (::pipe(channel) != 0) return "no pipe";
-  const pid_t child = ::fork();
-  if (child < 0) return "no child";
-  if (child == 0) {
-    ::close(channel[0]);
-    std::string outcome;
+  return testing::InChild([&]() -> std::string {
+    if (!testing::LimitFileSize(limit)) return "no limit";
     bool rendered = false;
-    const struct rlimit limits = {limit, limit};
-    if (::setrlimit(RLIMIT_FSIZE, &limits) != 0 || std::signal(SIGXFSZ, SIG_IGN) == SIG_ERR) {
-      outcome = "no limit";
-    } else {
-      RenderControl control;
-      control.progress = [&rendered](int, int) { rendered = true; };
-      try {
-        MakePrint(job, control);
-        outcome = "made";
-      } catch (const std::exception& error) {
-        outcome = error.what();
-      }
+    RenderControl control;
+    control.progress = [&rendered](int, int) { rendered = true; };
+    std::string outcome;
+    try {
+      MakePrint(job, control);
+      outcome = "made";
+    } catch (const std::exception& error) {
+      outcome = error.what();
     }
-    if (rendered) outcome = "rendered: " + outcome;
-    const ssize_t written = ::write(channel[1], outcome.data(), outcome.size());
-    ::_exit(written == static_cast<ssize_t>(outcome.size()) ? 0 : 1);
-  }
-  ::close(channel[1]);
-  std::string outcome;
-  char buffer[256];
-  for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;) {
-    outcome.append(buffer, static_cast<std::size_t>(got));
-  }
-  ::close(channel[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? outcome : "the child failed";
+    return rendered ? "rendered: " + outcome : outcome;
+  });
 }
 
 class PrintOutputsTest : public testing::ScratchFolderTest {

@@ -24,18 +24,24 @@ ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
 echo "== ThreadSanitizer build and the threaded tests"
 # The executables that run work on several threads: the thread runner, the block ring and the
 # granted blocks, the fast pass and the fast fill, the studio's print renders, marks and eye
-# view, the document's passes and the print command. cairo is not instrumented:
-# scripts/tsan.supp answers what it does inside, each entry with its reason. (The window's
-# tests still wait for their TSan run: Qt is not instrumented.)
+# view, the document's passes, the print command, and the windows (offscreen) whose long work,
+# live panes and export run on threads of their own. cairo and Qt are not instrumented:
+# scripts/tsan.supp answers what they do inside, each entry with its reason. The window's tests
+# speak the designed Polish, as ctest runs them; one of them starts a child process (fork and
+# exec) while Qt's threads run, which ThreadSanitizer allows only with die_after_fork=0. The
+# options hold for the build too: it lists the window's tests by running them.
 threaded=(lustrowidy_transform_tests lustrowidy_fast_paths_tests lustrowidy_studio_tests
-          lustrowidy_model_tests lustrowidy_cli_tests)
+          lustrowidy_model_tests lustrowidy_cli_tests app_tests)
+export TSAN_OPTIONS="halt_on_error=1 die_after_fork=0 suppressions=$PWD/scripts/tsan.supp"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DLUSTROWIDY_SANITIZE_THREAD=ON -DLUSTROWIDY_WITH_BENCH=OFF -DLUSTROWIDY_WITH_GUI=OFF "$werror"
-cmake --build build-tsan --target "${threaded[@]}"
+      -DLUSTROWIDY_SANITIZE_THREAD=ON -DLUSTROWIDY_WITH_BENCH=OFF "$werror"
+env -u LANG -u LANGUAGE -u LC_ALL -u LC_MESSAGES QT_QPA_PLATFORM=offscreen \
+  cmake --build build-tsan --target "${threaded[@]}"
 for executable in "${threaded[@]}"; do
-  TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/scripts/tsan.supp" \
+  env -u LANG -u LANGUAGE -u LC_ALL -u LC_MESSAGES QT_QPA_PLATFORM=offscreen \
     "build-tsan/bin/$executable" --gtest_brief=1
 done
+unset TSAN_OPTIONS
 
 echo "== Fuzzing"
 scripts/fuzz.sh

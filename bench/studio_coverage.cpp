@@ -3,9 +3,11 @@
 // mirror reflects the printable area that the picture's rectangle covers, the holes (raster
 // pixels the ideal print shows that the print leaves paper white) and the PSNR against the
 // ideal. Usage: studio_coverage [--dpi N] [--mirror NAME] [--mode fit|fill] [--shares-only]
-// [--picture WIDTHxHEIGHT | --file PATH]
+// [--picture WIDTHxHEIGHT | --file PATH] [--without-zone-plate]
 // [--eye-distance MM] [--eye-height MM] [--diameter MM] [--height MM] [--rays N]
-// [--per-pixel R: ideal rays per raster pixel of spread, default 2] [--save DIR]
+// [--per-pixel R: ideal rays per raster pixel of spread, default 2] [--max-rays N: at most N
+// ideal rays a side per view pixel, default 1024; fewer make the ideal of a fill print, whose
+// view pixels along the silhouette spread widely, take minutes instead of an hour] [--save DIR]
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -54,11 +56,14 @@ int Main(int argc, char** argv) {
   int pictureHeight = 1200;
   int rays = 4;
   double perPixel = 2.0;
+  int maxRays = 1024;
   std::string only;
   std::string onlyMode;
   bool sharesOnly = false;
+  bool withoutZonePlate = false;
   for (int k = 1; k < argc; ++k) {
     if (!std::strcmp(argv[k], "--shares-only")) sharesOnly = true;
+    if (!std::strcmp(argv[k], "--without-zone-plate")) withoutZonePlate = true;
   }
   std::string file;
   std::string save;
@@ -71,6 +76,7 @@ int Main(int argc, char** argv) {
     if (!std::strcmp(argv[k], "--file")) file = value;
     if (!std::strcmp(argv[k], "--rays")) rays = std::atoi(value);
     if (!std::strcmp(argv[k], "--per-pixel")) perPixel = std::atof(value);
+    if (!std::strcmp(argv[k], "--max-rays")) maxRays = std::atoi(value);
     if (!std::strcmp(argv[k], "--mirror")) only = value;
     if (!std::strcmp(argv[k], "--mode")) onlyMode = value;
     if (!std::strcmp(argv[k], "--save")) save = value;
@@ -81,7 +87,7 @@ int Main(int argc, char** argv) {
   }
   Bitmap picture;
   if (file.empty()) {
-    picture = MakeTestPicture(pictureWidth, pictureHeight);
+    picture = MakeTestPicture(pictureWidth, pictureHeight, !withoutZonePlate);
   } else {
     LoadPictureFromFile(picture, file);
   }
@@ -116,11 +122,15 @@ int Main(int argc, char** argv) {
       }
       BitmapSink print(plan.width, plan.height);
       RenderPrint(plan, picture, print);
-      const IdealPrint ideal = RenderIdealPrint(plan, picture, rays, perPixel);
+      const IdealPrint ideal = RenderIdealPrint(plan, picture, rays, perPixel, maxRays);
       long shown = 0;
       long holes = 0;
       std::vector<std::pair<int, int>> holeAt;
       double squares = 0.0;
+      // The error at the edge of what shows (a pixel beside one that does not) apart.
+      double edgeSquares = 0.0;
+      long edge = 0;
+      Bitmap errors(plan.width, plan.height);
       for (int y = 0; y < plan.height; ++y) {
         for (int x = 0; x < plan.width; ++x) {
           if (!ideal.shown(x, y)) continue;
@@ -129,11 +139,24 @@ int Main(int argc, char** argv) {
             ++holes;
             holeAt.push_back({x, y});
           }
+          const bool atEdge = x == 0 || y == 0 || x + 1 == plan.width || y + 1 == plan.height ||
+                              !ideal.shown(x - 1, y) || !ideal.shown(x + 1, y) ||
+                              !ideal.shown(x, y - 1) || !ideal.shown(x, y + 1);
+          edge += atEdge ? 1 : 0;
+          double pixel = 0.0;
           for (int c = 0; c < 3; ++c) {
             const double d = print.bitmap().row(y)[3 * x + c] - ideal.colour(x, y, c);
-            squares += d * d;
+            pixel += d * d;
           }
+          squares += pixel;
+          if (atEdge) edgeSquares += pixel;
+          const int grey = 255 - std::min(255, static_cast<int>(4.0 * std::sqrt(pixel / 3.0)));
+          errors.setPixel(x, y, static_cast<TColor>(grey * 0x010101));
         }
+      }
+      if (std::getenv("STUDIO_ERRORS")) {
+        std::printf("  edge pixels %ld of %ld hold %.1f %% of the squared error\n", edge, shown,
+                    squares > 0.0 ? 100.0 * edgeSquares / squares : 0.0);
       }
       const double mse = squares / (3.0 * static_cast<double>(std::max(1L, shown)));
       const double psnr = mse > 0.0 ? 10.0 * std::log10(255.0 * 255.0 / mse) : 99.0;
@@ -144,6 +167,7 @@ int Main(int argc, char** argv) {
       if (!save.empty()) {
         for (const auto& [x, y] : holeAt) print.bitmap().setPixel(x, y, 0x0000FF);  // red
         SavePictureToFile(print.bitmap(), save + "/" + name + "-" + mode + ".bmp");
+        SavePictureToFile(errors, save + "/" + name + "-" + mode + "-error.bmp");
       }
     }
   }

@@ -11,7 +11,8 @@
 
 namespace lustrowidy {
 
-inline Bitmap MakeTestPicture(int width, int height) {
+// Without the zone plate (zonePlate false) where a measure should not hang on aliasing alone.
+inline Bitmap MakeTestPicture(int width, int height, bool zonePlate = true) {
   Bitmap picture(width, height);
   const double scale = width / 4000.0;
   std::uint32_t noise = 12345;
@@ -56,7 +57,7 @@ inline Bitmap MakeTestPicture(int width, int height) {
       const double dx = x - 0.62 * width;
       const double dy = y - 0.64 * height;
       const double radius = 330 * scale;
-      if (dx * dx + dy * dy < radius * radius) {
+      if (zonePlate && dx * dx + dy * dy < radius * radius) {
         const double phase = 3.14159265 * (dx * dx + dy * dy) / (2 * radius);
         const double z = 127.5 + 127.5 * std::cos(phase);
         r = g = b = z;

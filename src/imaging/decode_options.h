@@ -31,6 +31,9 @@ using ReductionLimit = std::function<double(int width, int height)>;
 struct DecodeNotes {
   // The file was cut short and the picture kept; missingPart says how its missing part shows.
   bool cutShort = false;
+  // The file is whole but damaged: the picture's data broke off before the picture's end (at a
+  // marker found inside it), and the picture was kept; missingPart says how the rest shows.
+  bool brokenOff = false;
   const char* missingPart = "";
 };
 

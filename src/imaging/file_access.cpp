@@ -97,6 +97,12 @@ std::string ExtensionOf(const std::string& path) {
   return path.substr(dot + 1);
 }
 
+FolderAndName SplitPath(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return {".", path};
+  return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+}
+
 bool ExtensionIs(const std::string& extension, const char* lowercase) {
   if (extension.size() != std::strlen(lowercase)) return false;
   for (std::size_t i = 0; i < extension.size(); ++i) {
@@ -201,10 +207,9 @@ void ReplacingFile::open(const std::string& target) {
 }
 
 void ReplacingFile::openIn(const std::string& target) {
-  const std::size_t slash = target.find_last_of('/');
-  const std::string folder =
-      slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
-  name_ = slash == std::string::npos ? target : target.substr(slash + 1);
+  FolderAndName split = SplitPath(target);
+  const std::string folder = std::move(split.folder);
+  name_ = std::move(split.name);
   if (name_.empty() || name_ == "." || name_ == "..") FailCreate(path_, EISDIR);
   // The folder stays open: the temporary, the rename and a signal's clean-up all go through it,
   // whatever happens to the path meanwhile, and no path grows past the system's limit.
@@ -248,15 +253,23 @@ void ReplacingFile::openIn(const std::string& target) {
         temporary.pop_back();
     }
     temporary += suffix;
-    // In the table before it exists, so that no moment leaves it unknown to a signal.
-    slot_ = RegisterTemporary(folder_, temporary.c_str());
-    fd_ = ::openat(folder_, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    // Made and entered in the table while the cleanup signals wait (on every thread), so that a
+    // signal finds the file in the table as soon as it exists, and never finds the name in the
+    // table when the name belongs to a file made by someone else (EEXIST).
+    int error = 0;
+    {
+      const DeferredSignals held;
+      fd_ = ::openat(folder_, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      if (fd_ >= 0) {
+        slot_ = RegisterTemporary(folder_, temporary.c_str());
+      } else {
+        error = errno;
+      }
+    }
     if (fd_ >= 0) {
-      temporary_ = temporary;
+      temporary_ = std::move(temporary);
       break;
     }
-    const int error = errno;
-    UnregisterTemporary(std::exchange(slot_, -1));
     if (error != EEXIST) FailCreate(path_, error);
   }
   if (fd_ < 0) FailCreate(path_, EEXIST);

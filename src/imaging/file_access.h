@@ -15,6 +15,14 @@ std::string FullPathName(const std::string& path);
 // empty when there is none.
 std::string ExtensionOf(const std::string& path);
 
+// A path as the folder a file of that name lies in ("." for a bare name, "/" at the root) and
+// the name in it (empty when the path ends with a slash).
+struct FolderAndName {
+  std::string folder;
+  std::string name;
+};
+FolderAndName SplitPath(const std::string& path);
+
 // True when the extension equals `lowercase` without regard to letter case.
 bool ExtensionIs(const std::string& extension, const char* lowercase);
 

@@ -17,10 +17,7 @@ FileIdentity IdentityOf(const std::string& path) {
     return identity;
   }
   // No file (or a link to none): the file would be made by that name in its folder.
-  const std::size_t slash = path.find_last_of('/');
-  const std::string folder =
-      slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const auto [folder, name] = SplitPath(path);
   if (!name.empty() && name != "." && name != ".." && ::stat(folder.c_str(), &info) == 0) {
     identity.device = info.st_dev;
     identity.inode = info.st_ino;

@@ -24,8 +24,9 @@ class OutputStage;
 // valid: <reason>"; "JPEG image is not valid: too many scans" past MaxJpegScans.
 Bitmap DecodeJpeg(std::span<const std::uint8_t> file, std::int64_t maxPixels = kMaxBitmapPixels);
 
-// As DecodeJpeg, where options.keepCutShort keeps a file whose data ends early (cut off, or an
-// end marker inside the picture's data) as libjpeg fills its missing part: grey.
+// As DecodeJpeg, where options.keepCutShort keeps a file whose data ends early as libjpeg fills
+// its missing part (grey): cut off (notes.cutShort), or whole but damaged, its picture's data
+// broken off at a marker inside it (notes.brokenOff).
 Bitmap DecodeJpeg(std::span<const std::uint8_t> file, const DecodeOptions& options,
                   DecodeNotes& notes);
 

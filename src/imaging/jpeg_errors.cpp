@@ -20,8 +20,12 @@ void EmitMessage(j_common_ptr info, int level) {
   if (level >= 0) return;
   const int code = info->err->msg_code;
   JpegErrors& errors = JpegErrors::Of(info);
-  if (errors.keepCutShort && (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER)) {
+  if (errors.keepCutShort && code == JWRN_JPEG_EOF) {
     errors.cutShort = true;
+  } else if (errors.keepCutShort && code == JWRN_HIT_MARKER) {
+    // Also said after the end of a file cut short (libjpeg puts an end marker there): the file's
+    // end then names the fault.
+    errors.brokenOff = true;
   } else if (code == JWRN_JPEG_EOF) {
     errors.truncated = true;
     errors.fail();

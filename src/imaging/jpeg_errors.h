@@ -25,9 +25,11 @@ struct JpegErrors {
   char message[JMSG_LENGTH_MAX] = {};
   bool truncated = false;  // the data ended before the picture did
   // Whether a file cut short goes on with its missing part filled by libjpeg (grey) instead of
-  // failing, and whether that happened.
+  // failing, and whether that happened: the file ended (cutShort), or the picture's data broke
+  // off at a marker while the file went on, as in a damaged file (brokenOff).
   bool keepCutShort = false;
   bool cutShort = false;
+  bool brokenOff = false;
   bool tooManyScans = false;
   std::int64_t maxScanPixels = kMaxJpegScanPixels;  // see LimitScans
   int writeError = 0;  // the error number of a failed write to the output file

@@ -175,6 +175,9 @@ Bitmap DecodeJpegReduced(std::span<const std::uint8_t> file, const DecodeOptions
   if (errors.cutShort) {
     notes.cutShort = true;
     notes.missingPart = "grey";
+  } else if (errors.brokenOff) {
+    notes.brokenOff = true;
+    notes.missingPart = "grey";
   }
   return std::move(raster).finish(resolution);
 }

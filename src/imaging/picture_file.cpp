@@ -137,6 +137,9 @@ LoadedPicture ReadPictureFile(const std::string& path, std::int64_t maxPixels,
     loaded.cutShort = true;
     loaded.warnings.push_back(path + " is cut short: the part of the picture it lacks shows " +
                               notes.missingPart);
+  } else if (notes.brokenOff) {
+    loaded.warnings.push_back(path + " is damaged: its picture's data breaks off early, and the " +
+                              "rest of the picture shows " + notes.missingPart);
   }
   return loaded;
 }

@@ -39,8 +39,9 @@ struct LoadedPicture {
 // "photo.jpg is a PNG picture that is not valid: <reason>", "big.png is a PNG picture of
 // 40000 x 40000 pixels, more than the 268435456 pixels ..."; a file that cannot be opened fails
 // with "Cannot open file "%s". %s". A picture of more than maxPixels pixels is refused by the
-// size its file states, before decoding. A JPEG file cut short is kept, its missing part as the
-// decoder fills it, with a warning; the other formats refuse such a file. With a limit, the
+// size its file states, before decoding. A JPEG file cut short, or damaged so that its picture's
+// data breaks off early, is kept, its missing part as the decoder fills it, with a warning that
+// says which; the other formats refuse such a file. With a limit, the
 // picture is shrunk as LoadReducedPicture (reduced_picture.h) says.
 LoadedPicture ReadPictureFile(const std::string& path, std::int64_t maxPixels,
                               const std::function<double(int, int)>& limit = {});

@@ -39,7 +39,19 @@ IdealPrint RenderIdealPrint(const PrintPlan& plan, const Bitmap& picture, int mi
             if (p.valid && q.valid) spread = std::max(spread, std::hypot(p.x - q.x, p.y - q.y));
           }
         }
-        if (!all) spread = std::max(spread, 64.0);  // an edge of what the mirror shows
+        if (!all) {
+          // A view pixel none of whose corners land lies beyond what the mirror shows unless a
+          // sliver of it lands: a first look at 16 x 16 rays finds any sliver that could matter.
+          bool any = false;
+          for (const PrintPoint& p : corners) any = any || p.valid;
+          for (int t = 0; t < 16 && !any; ++t) {
+            for (int s = 0; s < 16 && !any; ++s) {
+              any = TraceViewPoint(plan, column + (s + 0.5) / 16, row + (t + 0.5) / 16).valid;
+            }
+          }
+          if (!any) continue;
+          spread = std::max(spread, 64.0);  // an edge of what the mirror shows
+        }
         const int m =
             std::clamp(ClampedTo(std::ceil(spread * raysPerRasterPixel)), minRays, maxRays);
         const double area = 1.0 / (double(m) * m);

@@ -719,20 +719,26 @@ bool Works(const PrintSetup& setup, double pictureAspect, const std::stop_token&
   return attempt.failure == Failure::kNone && attempt.layout.pictureWidthMm >= leastMm;
 }
 
-// The eye height nearest to the setup's (by ratio) at its eye distance for which the same
-// layout search succeeds with a picture at least leastMm wide, or none. Heights a quarter apart
-// are tried in turn above and below, from a sixteenth of the eye's height up to sixteen times
-// it or four times the larger of the eye's distance and the mirror's top; halving the last
-// step settles the edge of the heights that work, and a round number past the edge that still
-// works is given.
-std::optional<double> WorkingEyeHeight(const PrintSetup& setup, double pictureAspect,
-                                       const std::stop_token& stop, double leastMm) {
-  const PrintSetting& heights = SettingOf(Setting::kEyeHeight);
-  const double start = setup.viewer.heightMm;
+// The value of one of the eye's coordinates (its height or its distance from the axis) nearest
+// to the setup's (by ratio), the other kept, for which the same layout search succeeds with a
+// picture at least leastMm wide, or none. Values a quarter apart are tried in turn above and
+// below, from a sixteenth of the setup's value up to sixteen times it or four times the larger
+// of the eye's other coordinate and the mirror's top; halving the last step settles the edge of
+// the values that work, and a round number past the edge that still works is given. A distance
+// is sought down to the mirror's radius, and one of 0 (the eye above the axis) starts from the
+// mirror's diameter.
+std::optional<double> WorkingEyePlace(const PrintSetup& setup, double Viewer::*coordinate,
+                                      double pictureAspect, const std::stop_token& stop,
+                                      double leastMm) {
+  const bool height = coordinate == &Viewer::heightMm;
+  const PrintSetting& range = SettingOf(height ? Setting::kEyeHeight : Setting::kEyeDistance);
+  const double other = height ? setup.viewer.distanceMm : setup.viewer.heightMm;
+  const double start =
+      setup.viewer.*coordinate > 0.0 ? setup.viewer.*coordinate : setup.mirror.diameterMm;
   PrintSetup trial = setup;
-  const auto works = [&](double height) {
-    if (!InRange(heights, height)) return false;
-    trial.viewer.heightMm = height;
+  const auto works = [&](double value) {
+    if (!InRange(range, value)) return false;
+    trial.viewer.*coordinate = value;
     return Works(trial, pictureAspect, stop, leastMm);
   };
   double bottom = 0.0;
@@ -741,8 +747,9 @@ std::optional<double> WorkingEyeHeight(const PrintSetup& setup, double pictureAs
   if (setup.mirror.kind == StudioMirror::Sphere) {
     top = setup.mirror.centreHeightMm + setup.mirror.diameterMm / 2.0;
   }
-  const double highest = std::max(16.0 * start, 4.0 * std::max(setup.viewer.distanceMm, top));
-  const double lowest = start / 16.0;
+  const double highest = std::max(16.0 * start, 4.0 * std::max(other, top));
+  const double lowest =
+      height ? start / 16.0 : std::min(start / 16.0, setup.mirror.diameterMm / 2.0);
   constexpr double kStep = 1.25;
   double failing = start;
   double found = 0.0;
@@ -790,21 +797,33 @@ std::optional<PaperSize> WorkingPaper(const PrintSetup& setup, double pictureAsp
   return std::nullopt;
 }
 
-// The change of eye height that works, as the end of a message, or what else to change. The
-// height sought is one at which the picture shows at least kLeastPictureShare of the mirror's
-// width (no warning then); failing that, any at which it prints.
+// The change of eye height that works, as the end of a message; where no height works at the
+// eye's distance, the change of distance that works at its height. The value sought is one at
+// which the picture shows at least kLeastPictureShare of the mirror's width (no warning then);
+// failing that, any at which it prints.
 StudioMessage EyeHeightRemedy(const PrintSetup& setup, double pictureAspect,
                               const std::stop_token& stop) {
-  auto height =
-      WorkingEyeHeight(setup, pictureAspect, stop, kLeastPictureShare * setup.mirror.diameterMm);
-  if (!height) height = WorkingEyeHeight(setup, pictureAspect, stop, 0.0);
+  const auto search = [&](double Viewer::*coordinate) {
+    auto found = WorkingEyePlace(setup, coordinate, pictureAspect, stop,
+                                 kLeastPictureShare * setup.mirror.diameterMm);
+    if (!found) found = WorkingEyePlace(setup, coordinate, pictureAspect, stop, 0.0);
+    return found;
+  };
   const MessageValue distance = NumberValue(setup.viewer.distanceMm);
+  const MessageValue height = NumberValue(setup.viewer.heightMm);
   const MessageValue eyeHeight = SettingValueOf(Setting::kEyeHeight);
   const MessageValue eyeDistance = SettingValueOf(Setting::kEyeDistance);
-  if (!height) return {MessageId::kRemedyNoHeight, {eyeHeight, eyeDistance, distance}};
-  const bool higher = *height > setup.viewer.heightMm;
-  return {higher ? MessageId::kRemedyRaise : MessageId::kRemedyLower,
-          {NumberValue(*height), eyeHeight, eyeDistance, distance}};
+  if (const auto found = search(&Viewer::heightMm)) {
+    const bool higher = *found > setup.viewer.heightMm;
+    return {higher ? MessageId::kRemedyRaise : MessageId::kRemedyLower,
+            {NumberValue(*found), eyeHeight, eyeDistance, distance}};
+  }
+  if (const auto found = search(&Viewer::distanceMm)) {
+    const bool further = *found > setup.viewer.distanceMm;
+    return {further ? MessageId::kRemedyFurther : MessageId::kRemedyNearer,
+            {eyeHeight, eyeDistance, distance, NumberValue(*found), height}};
+  }
+  return {MessageId::kRemedyNoHeight, {eyeHeight, eyeDistance, distance, height}};
 }
 
 }  // namespace

@@ -134,9 +134,23 @@ constexpr std::array kCatalogue{
                  "pomieści jej żadna kartka do A0; {3}"},
     MessageTexts{M::kEyeFrom, "From this eye, {0} mm from the mirror's axis and {1} mm up, ",
                  "Z tego miejsca oka, {0} mm od osi lustra i {1} mm nad kartką, "},
-    MessageTexts{M::kRemedyNoHeight, "no {0} at this {1} ({2} mm) serves this mirror: change {1}",
+    MessageTexts{M::kRemedyNoHeight,
+                 "no {0} at this {1} ({2} mm) serves this mirror, nor any {1} at this {0} ({3} "
+                 "mm): change both",
+                 "przy tej wartości {1} ({2} mm) żadna wartość {0} nie pasuje do tego lustra, "
+                 "ani żadna wartość {1} przy tej wartości {0} ({3} mm): zmień obie"},
+    MessageTexts{M::kRemedyNearer,
+                 "no {0} at this {1} ({2} mm) serves this mirror: move the eye nearer to the "
+                 "mirror's axis, to about {3} mm ({1} {3}mm at {0} {4}mm), which works",
                  "przy tej wartości {1} ({2} mm) żadna wartość {0} nie pasuje do tego lustra: "
-                 "zmień {1}"},
+                 "przysuń oko do osi lustra, na około {3} mm ({1} {3}mm przy {0} {4}mm), a obraz "
+                 "się zmieści"},
+    MessageTexts{M::kRemedyFurther,
+                 "no {0} at this {1} ({2} mm) serves this mirror: move the eye further from the "
+                 "mirror's axis, to about {3} mm ({1} {3}mm at {0} {4}mm), which works",
+                 "przy tej wartości {1} ({2} mm) żadna wartość {0} nie pasuje do tego lustra: "
+                 "odsuń oko od osi lustra, na około {3} mm ({1} {3}mm przy {0} {4}mm), a obraz "
+                 "się zmieści"},
     MessageTexts{M::kRemedyRaise,
                  "the eye is too low for this mirror: raise it to about {0} mm ({1} {0}mm at {2} "
                  "{3}mm), which works",

@@ -54,7 +54,9 @@ enum class MessageId {
                          // paper, {5} remedy
   kNoFitNoPaper,         // {0} paper, {1} distance, {2} height, {3} remedy
   kEyeFrom,              // {0} distance, {1} height: "From this eye, ..."
-  kRemedyNoHeight,       // {0} eye height, {1} eye distance, {2} distance
+  kRemedyNoHeight,       // {0} eye height, {1} eye distance, {2} distance, {3} height
+  kRemedyNearer,         // {0} eye height, {1} eye distance, {2} distance, {3} found, {4} height
+  kRemedyFurther,        // {0} eye height, {1} eye distance, {2} distance, {3} found, {4} height
   kRemedyRaise,          // {0} height, {1} eye height, {2} eye distance, {3} distance
   kRemedyLower,          // {0} height, {1} eye height, {2} eye distance, {3} distance
   // Warnings.

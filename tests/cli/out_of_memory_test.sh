@@ -15,21 +15,10 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# A 24-bit BMP of 4000 x 3000 pixels, written without any tool beyond the shell: the 54-byte
-# header, then 3000 rows of 12000 bytes (a multiple of 4, so no padding) of one grey.
-le32() {
-  # shellcheck disable=SC2059  # the format is built here from numbers
-  printf "$(printf '\\x%02x\\x%02x\\x%02x\\x%02x' $(($1 & 255)) $(($1 >> 8 & 255)) \
-    $(($1 >> 16 & 255)) $(($1 >> 24 & 255)))"
-}
-width=4000 height=3000
-data=$((width * height * 3))
-{
-  printf 'BM'; le32 $((54 + data)); le32 0; le32 54
-  le32 40; le32 $width; le32 $height; printf '\x01\x00\x18\x00'; le32 0; le32 $data
-  le32 0; le32 0; le32 0; le32 0
-  head -c "$data" /dev/zero | tr '\0' '\200'
-} >"$work/in.bmp"
+# shellcheck source=SCRIPTDIR/bmp_file.sh
+source "$(dirname "$0")/bmp_file.sh"
+# A 24-bit BMP of 4000 x 3000 pixels of one grey.
+make_bmp 4000 3000 '\200' "$work/in.bmp"
 
 # Two threads with stacks of the usual 8 MB, so the limits fall alike on every machine: 156 and
 # 157 MB are where, on Debian 12, the forward pass and the fill run out of memory (a helper thread

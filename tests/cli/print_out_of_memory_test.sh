@@ -15,21 +15,11 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# A 24-bit BMP of 4000 x 3000 pixels of noise (see out_of_memory_test.sh for the layout), turned
-# into a JPEG of some 20 MB by the tool itself.
-le32() {
-  # shellcheck disable=SC2059  # the format is built here from numbers
-  printf "$(printf '\\x%02x\\x%02x\\x%02x\\x%02x' $(($1 & 255)) $(($1 >> 8 & 255)) \
-    $(($1 >> 16 & 255)) $(($1 >> 24 & 255)))"
-}
-width=4000 height=3000
-data=$((width * height * 3))
-{
-  printf 'BM'; le32 $((54 + data)); le32 0; le32 54
-  le32 40; le32 $width; le32 $height; printf '\x01\x00\x18\x00'; le32 0; le32 $data
-  le32 0; le32 0; le32 0; le32 0
-  head -c "$data" /dev/urandom
-} >"$work/noise.bmp"
+# shellcheck source=SCRIPTDIR/bmp_file.sh
+source "$(dirname "$0")/bmp_file.sh"
+# A 24-bit BMP of 4000 x 3000 pixels of noise, turned into a JPEG of some 20 MB by the tool
+# itself.
+make_bmp 4000 3000 noise "$work/noise.bmp"
 mkdir "$work/out"
 "$cli" open-b2 "$work/noise.bmp" save-b2 "$work/out/in.jpg"
 rm "$work/noise.bmp"

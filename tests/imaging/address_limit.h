@@ -3,14 +3,14 @@
 #pragma once
 
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <exception>
 #include <fstream>
 #include <functional>
 #include <string>
+
+#include "child_process.h"
 
 namespace lustrowidy::testing {
 
@@ -39,38 +39,17 @@ inline std::uint64_t AddressSpaceBytes() {
 // Runs `work` in a child process that may take `extraBytes` more address space than this one
 // has now. Returns "done", the message of what it threw (at most 200 bytes), or "crashed".
 inline std::string UnderAddressLimit(std::uint64_t extraBytes, const std::function<void()>& work) {
-  int channel[2];
-  if (::pipe(channel) != 0) return "no pipe";
   const std::uint64_t now = AddressSpaceBytes();
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::close(channel[0]);
+  return InChild([&]() -> std::string {
     const rlimit limit{now + extraBytes, now + extraBytes};
-    std::string outcome = "done";
-    if (::setrlimit(RLIMIT_AS, &limit) != 0) {
-      outcome = "no limit";
-    } else {
-      try {
-        work();
-      } catch (const std::exception& error) {
-        outcome = error.what();
-      }
+    if (::setrlimit(RLIMIT_AS, &limit) != 0) return "no limit";
+    try {
+      work();
+    } catch (const std::exception& error) {
+      return std::string(error.what()).substr(0, 200);
     }
-    outcome.resize(std::min<std::size_t>(outcome.size(), 200));
-    const ssize_t written = ::write(channel[1], outcome.data(), outcome.size());
-    ::_exit(written == static_cast<ssize_t>(outcome.size()) ? 0 : 1);
-  }
-  ::close(channel[1]);
-  std::string outcome;
-  char buffer[256];
-  for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;)
-    outcome.append(buffer, got);
-  ::close(channel[0]);
-  int status = 0;
-  if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
-      WEXITSTATUS(status) != 0)
-    return "crashed";
-  return outcome;
+    return "done";
+  });
 }
 
 }  // namespace lustrowidy::testing

@@ -200,22 +200,34 @@ TEST(JpegReaderTest, ProgressiveScansAreBoundedByTheirWork) {
   EXPECT_EQ(decode(41 - own), "JPEG image is not valid: too many scans");
 }
 
-// A file whose data ends early: cut off, or with the end marker inside the picture's data.
-// libjpeg fills the missing part grey; a caller that keeps such pictures is told, the others
-// get the error of a file cut off (and, as ever, the picture of one ended by its marker).
-TEST(JpegReaderTest, AFileCutShortIsKeptGreyWithANoteWhereTheCallerAsks) {
+// A file whose data ends early: cut off, or whole but damaged, its picture's data broken off at
+// a marker (an end marker after a cut, or one written over the data, the rest of the file kept).
+// libjpeg fills the missing part grey; a caller that keeps such pictures is told which it was,
+// the others get the error of a file cut off (and, as ever, the picture of a damaged one).
+TEST(JpegReaderTest, AFileCutShortOrBrokenOffIsKeptGreyWithANoteWhereTheCallerAsks) {
   const Bytes whole =
       JpegFile({.width = 64, .height = 64, .samples = Pattern(64, 64, 3), .quality = 100});
   const Bitmap full = DecodeJpeg(whole);
-  Bytes cut(whole.begin(), whole.begin() + whole.size() / 3);
+  const std::size_t third = whole.size() / 3;
+  const Bytes cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(third));
   Bytes ended = cut;
   ended.insert(ended.end(), {0xFF, 0xD9});
-  for (const Bytes* each : {&cut, &ended}) {
-    const Bytes& file = *each;
-    SCOPED_TRACE(each == &cut ? "cut off" : "ended by its marker");
+  Bytes marked = whole;  // an end marker written over the data, the rest of the file kept
+  marked[third] = 0xFF;
+  marked[third + 1] = 0xD9;
+  const struct {
+    const char* name;
+    const Bytes& file;
+    bool cutShort;
+  } cases[] = {{"cut off", cut, true},
+               {"ended by its marker", ended, false},
+               {"a marker written over the data", marked, false}};
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
     DecodeNotes notes;
-    const Bitmap kept = DecodeJpeg(file, {.keepCutShort = true}, notes);
-    EXPECT_TRUE(notes.cutShort);
+    const Bitmap kept = DecodeJpeg(row.file, {.keepCutShort = true}, notes);
+    EXPECT_EQ(notes.cutShort, row.cutShort);
+    EXPECT_EQ(notes.brokenOff, !row.cutShort);
     EXPECT_STREQ(notes.missingPart, "grey");
     ASSERT_EQ(kept.width(), 64);
     ASSERT_EQ(kept.height(), 64);
@@ -223,16 +235,18 @@ TEST(JpegReaderTest, AFileCutShortIsKeptGreyWithANoteWhereTheCallerAsks) {
     EXPECT_EQ(kept.pixel(63, 63), Rgb(128, 128, 128)) << "the missing part is grey";
 
     DecodeNotes unasked;
-    if (each == &cut) {
-      EXPECT_EQ(DecodeError(JpegDecode, file), "JPEG file is truncated");
+    if (row.cutShort) {
+      EXPECT_EQ(DecodeError(JpegDecode, row.file), "JPEG file is truncated");
     } else {
-      EXPECT_EQ(DecodeJpeg(file, {}, unasked).pixel(63, 63), Rgb(128, 128, 128));
+      EXPECT_EQ(DecodeJpeg(row.file, {}, unasked).pixel(63, 63), Rgb(128, 128, 128));
       EXPECT_FALSE(unasked.cutShort);
+      EXPECT_FALSE(unasked.brokenOff);
     }
   }
   DecodeNotes notes;
   DecodeJpeg(whole, {.keepCutShort = true}, notes);
   EXPECT_FALSE(notes.cutShort) << "a whole file is not cut short";
+  EXPECT_FALSE(notes.brokenOff) << "nor damaged";
 }
 
 using JpegWriterTest = ScratchFolderTest;

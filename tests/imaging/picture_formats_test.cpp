@@ -270,15 +270,30 @@ TEST_F(PictureFormatsTest, TheStudioNamesTheFileAndSaysWhatItIs) {
   }
 }
 
-TEST_F(PictureFormatsTest, TheStudioKeepsAJpegCutShortAndSaysSo) {
+// A JPEG cut off and one whole but damaged (a marker written over its data) are both kept, grey
+// where their data ends, and the warning says which of the two it is.
+TEST_F(PictureFormatsTest, TheStudioKeepsAJpegCutShortOrDamagedAndSaysWhich) {
   const Bytes jpeg = JpegFile({.width = 64, .height = 64, .samples = Pattern(64, 64, 3)});
   Write("cut.jpg", Bytes(jpeg.begin(), jpeg.begin() + jpeg.size() / 2));
-  const LoadedPicture loaded = ReadPictureFile(PathOf("cut.jpg"), kMaxBitmapPixels);
-  EXPECT_EQ(loaded.warnings, std::vector<std::string>{PathOf("cut.jpg") +
-                                                      " is cut short: the part of the picture it "
-                                                      "lacks shows grey"});
-  ASSERT_EQ(loaded.bitmap.width(), 64);
-  EXPECT_EQ(loaded.bitmap.pixel(63, 63), Rgb(128, 128, 128));
+  Bytes damaged = jpeg;
+  damaged[jpeg.size() / 2] = 0xFF;
+  damaged[jpeg.size() / 2 + 1] = 0xD9;
+  Write("damaged.jpg", damaged);
+  const struct {
+    const char* name;
+    std::string warning;
+  } cases[] = {
+      {"cut.jpg", " is cut short: the part of the picture it lacks shows grey"},
+      {"damaged.jpg",
+       " is damaged: its picture's data breaks off early, and the rest of the picture shows grey"},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    const LoadedPicture loaded = ReadPictureFile(PathOf(row.name), kMaxBitmapPixels);
+    EXPECT_EQ(loaded.warnings, std::vector<std::string>{PathOf(row.name) + row.warning});
+    ASSERT_EQ(loaded.bitmap.width(), 64);
+    EXPECT_EQ(loaded.bitmap.pixel(63, 63), Rgb(128, 128, 128));
+  }
   Write("whole.jpg", jpeg);
   EXPECT_TRUE(ReadPictureFile(PathOf("whole.jpg"), kMaxBitmapPixels).warnings.empty());
 }

@@ -4,15 +4,14 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 
+#include "child_process.h"
 #include "imaging/bmp_codec.h"
 #include "imaging/image_error.h"
 #include "imaging/picture_file.h"
@@ -31,38 +30,17 @@ constexpr rlim_t kFileSizeLimit = 4096;
 // Runs save in a child process under the file-size limit. Returns "saved", or the message of
 // the ImageError it threw.
 std::string SaveInChild(const std::function<void()>& save) {
-  int channel[2];
-  if (::pipe(channel) != 0) return "no pipe";
-  const pid_t child = ::fork();
-  if (child < 0) return "no child";
-  if (child == 0) {
-    ::close(channel[0]);
-    std::string outcome = "saved";
-    const struct rlimit limit = {kFileSizeLimit, kFileSizeLimit};
-    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0 || std::signal(SIGXFSZ, SIG_IGN) == SIG_ERR) {
-      outcome = "no limit";
-    } else {
-      try {
-        save();
-      } catch (const ImageError& error) {
-        outcome = error.what();
-      } catch (...) {
-        outcome = "another exception";
-      }
+  return testing::InChild([&]() -> std::string {
+    if (!testing::LimitFileSize(kFileSizeLimit)) return "no limit";
+    try {
+      save();
+    } catch (const ImageError& error) {
+      return error.what();
+    } catch (...) {
+      return "another exception";
     }
-    const ssize_t written = ::write(channel[1], outcome.data(), outcome.size());
-    ::_exit(written == static_cast<ssize_t>(outcome.size()) ? 0 : 1);
-  }
-  ::close(channel[1]);
-  std::string outcome;
-  char buffer[256];
-  for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;) {
-    outcome.append(buffer, static_cast<std::size_t>(got));
-  }
-  ::close(channel[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? outcome : "the child failed";
+    return "saved";
+  });
 }
 
 class SafeSaveTest : public testing::ScratchFolderTest {};

@@ -9,15 +9,14 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <map>
 
+#include "child_process.h"
 #include "imaging/picture_file.h"
 #include "imaging/scratch_folder.h"
 #include "studio/make_print.h"
@@ -32,41 +31,20 @@ namespace fs = std::filesystem;
 // that a write past it fails with EFBIG). Returns what became of it: "made" or the message it
 // failed with, after "rendered: " when any band of the print was rendered.
 std::string MakeInChild(const PrintJob& job, rlim_t limit) {
-  int channel[2];
-  if (::pipe(channel) != 0) return "no pipe";
-  const pid_t child = ::fork();
-  if (child < 0) return "no child";
-  if (child == 0) {
-    ::close(channel[0]);
-    std::string outcome;
+  return testing::InChild([&]() -> std::string {
+    if (!testing::LimitFileSize(limit)) return "no limit";
     bool rendered = false;
-    const struct rlimit limits = {limit, limit};
-    if (::setrlimit(RLIMIT_FSIZE, &limits) != 0 || std::signal(SIGXFSZ, SIG_IGN) == SIG_ERR) {
-      outcome = "no limit";
-    } else {
-      RenderControl control;
-      control.progress = [&rendered](int, int) { rendered = true; };
-      try {
-        MakePrint(job, control);
-        outcome = "made";
-      } catch (const std::exception& error) {
-        outcome = error.what();
-      }
+    RenderControl control;
+    control.progress = [&rendered](int, int) { rendered = true; };
+    std::string outcome;
+    try {
+      MakePrint(job, control);
+      outcome = "made";
+    } catch (const std::exception& error) {
+      outcome = error.what();
     }
-    if (rendered) outcome = "rendered: " + outcome;
-    const ssize_t written = ::write(channel[1], outcome.data(), outcome.size());
-    ::_exit(written == static_cast<ssize_t>(outcome.size()) ? 0 : 1);
-  }
-  ::close(channel[1]);
-  std::string outcome;
-  char buffer[256];
-  for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;) {
-    outcome.append(buffer, static_cast<std::size_t>(got));
-  }
-  ::close(channel[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? outcome : "the child failed";
+    return rendered ? "rendered: " + outcome : outcome;
+  });
 }
 
 class PrintOutputsTest : public testing::ScratchFolderTest {
@@ -193,8 +171,7 @@ TEST_F(PrintOutputsTest, AnOutputNamedByALinkReplacesTheLinkNotItsFile) {
   EXPECT_FALSE(fs::exists(PathOf("missing.bmp")));
 }
 
-// A named pipe, a socket or a device in an output's place is refused and stays; a device only
-// where the test may make one (root).
+// A named pipe or a socket in an output's place is refused and stays.
 TEST_F(PrintOutputsTest, AnOutputThatIsNoRegularFileIsRefusedAndKept) {
   ASSERT_EQ(::mkfifo(PathOf("pipe.png").c_str(), 0644), 0);
   const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
@@ -204,33 +181,38 @@ TEST_F(PrintOutputsTest, AnOutputThatIsNoRegularFileIsRefusedAndKept) {
   ASSERT_LT(socketPath.size(), sizeof address.sun_path);
   socketPath.copy(address.sun_path, socketPath.size());
   ASSERT_EQ(::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  const bool device = ::mknod(PathOf("null.bmp").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
-  struct Case {
+  const struct {
     std::function<void(PrintJob&)> change;
     const char* message;
-  };
-  std::vector<Case> cases = {
+  } cases[] = {
       {[&](PrintJob& job) { job.print = PathOf("pipe.png"); }, "It is a named pipe"},
       {[&](PrintJob& job) { job.preview = PathOf("pipe.png"); }, "It is a named pipe"},
       {[&](PrintJob& job) { job.report = PathOf("socket.json"); }, "It is a socket"},
   };
-  if (device) {
-    cases.push_back({[&](PrintJob& job) { job.report = PathOf("null.bmp"); }, "It is a device"});
-    cases.push_back({[&](PrintJob& job) { job.print = PathOf("null.bmp"); }, "It is a device"});
-  }
-  for (const Case& row : cases) {
+  for (const auto& row : cases) {
     SCOPED_TRACE(row.message);
     PrintJob job = Job("print.pdf");
     row.change(job);
     ExpectRefused(job, row.message);
     EXPECT_TRUE(fs::is_fifo(PathOf("pipe.png")));
     EXPECT_TRUE(fs::is_socket(PathOf("socket.json")));
-    if (device) {
-      EXPECT_TRUE(fs::is_character_file(PathOf("null.bmp")));
-    }
   }
   ::close(socket);
-  if (!device) GTEST_SKIP() << "no device node could be made here (not root)";
+}
+
+// A device node in an output's place (an easy slip: --report /dev/null) is refused and stays;
+// tried where the test may make one (as root).
+TEST_F(PrintOutputsTest, AnOutputThatIsADeviceIsRefusedAndKept) {
+  if (::mknod(PathOf("null.bmp").c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
+    GTEST_SKIP() << "no device node could be made here (not root)";
+  }
+  for (const bool asReport : {true, false}) {
+    SCOPED_TRACE(asReport ? "as the report" : "as the print");
+    PrintJob job = Job("print.pdf");
+    (asReport ? job.report : job.print) = PathOf("null.bmp");
+    ExpectRefused(job, "It is a device");
+    EXPECT_TRUE(fs::is_character_file(PathOf("null.bmp")));
+  }
 }
 
 // Names of the folder's longest length (255 bytes here) are written: the temporaries' names are

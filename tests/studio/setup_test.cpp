@@ -6,6 +6,7 @@
 
 #include "studio/print_plan.h"
 #include "studio/studio_error.h"
+#include "studio/units.h"
 
 namespace lustrowidy {
 namespace {
@@ -153,6 +154,39 @@ TEST(SetupTest, TheEyeHeightNamedInARefusalWorks) {
     const PrintPlan plan = PlanPrint(setup, 400, 300);
     EXPECT_GE(plan.layout.pictureWidthMm, 0.25 * setup.mirror.diameterMm);
   }
+}
+
+// Where no eye height serves at the eye's distance, the refusal names the distance at which the
+// same layout search succeeds. Worked by hand: the apex-up cone's side (60 x 60 mm) leans 26.57
+// degrees from upright, so a ray it reflects goes down to the sheet only where the line of sight
+// falls more steeply than twice that, 53.13 degrees (a slope of 4/3). From 80 m away that takes
+// an eye over 106 m up, past the longest length taken (100 m); from 300 mm up, even the cone's
+// foot (30 mm from the axis) is seen that steeply only from within 300 * 3/4 + 30 = 255 mm of
+// the axis, so the distance named lies below that, and 255 mm itself fails.
+TEST(SetupTest, WhereNoEyeHeightServesTheRefusalNamesADistanceThatWorks) {
+  PrintSetup setup = DefaultSetup(StudioMirror::ConeApexUp);
+  ASSERT_EQ(setup.mirror.diameterMm, 60.0);
+  ASSERT_EQ(setup.mirror.heightMm, 60.0);
+  setup.viewer = {80000, 300};
+  const std::string refusal = Refusal(setup);
+  EXPECT_NE(refusal.find("no --eye-height at this --eye-distance (80000 mm) serves this mirror: "
+                         "move the eye nearer to the mirror's axis, to about "),
+            std::string::npos)
+      << refusal;
+  const std::string named = "(--eye-distance ";
+  const auto at = refusal.find(named);
+  ASSERT_NE(at, std::string::npos) << refusal;
+  const double distance = std::stod(refusal.substr(at + named.size()));
+  EXPECT_NE(refusal.find(named + MmText(distance) + "mm at --eye-height 300mm), which works"),
+            std::string::npos)
+      << refusal;
+  EXPECT_GT(distance, 30.0);
+  EXPECT_LT(distance, 255.0);
+  setup.viewer.distanceMm = distance;
+  const PrintPlan plan = PlanPrint(setup, 400, 300);
+  EXPECT_GE(plan.layout.pictureWidthMm, 0.25 * setup.mirror.diameterMm);
+  setup.viewer.distanceMm = 255.0;
+  EXPECT_NE(Refusal(setup), "(accepted)");
 }
 
 TEST(SetupTest, EveryKindsDefaultsMakeAPrint) {

@@ -369,6 +369,34 @@ PathResult MapOnePath(const SheetMapping& mapping, std::size_t index, const Vect
 
 }  // namespace
 
+void FlattenCubics(std::vector<VectorPath>& paths, double flatness) {
+  for (VectorPath& path : paths) {
+    std::vector<PathSegment> lines;
+    PathPoint from = path.start;
+    for (const PathSegment& segment : path.segments) {
+      if (segment.kind == PathSegment::Kind::Cubic) {
+        // The second differences of the control polygon bound the curve's distance from the
+        // chords of n equal steps by (3 / 4) d / n^2.
+        const Curve curve = CurveOf(from, segment);
+        const double d = std::max(
+            std::hypot(from.x - 2 * curve.c1.x + curve.c2.x, from.y - 2 * curve.c1.y + curve.c2.y),
+            std::hypot(curve.c1.x - 2 * curve.c2.x + curve.p1.x,
+                       curve.c1.y - 2 * curve.c2.y + curve.p1.y));
+        const int n = std::clamp(
+            static_cast<int>(std::ceil(std::sqrt(0.75 * d / std::max(flatness, 1e-9)))), 1, 4096);
+        for (int k = 1; k < n; ++k) {
+          lines.push_back({PathSegment::Kind::Line, {}, {}, curve.at(static_cast<double>(k) / n)});
+        }
+        lines.push_back({PathSegment::Kind::Line, {}, {}, segment.end});
+      } else {
+        lines.push_back(segment);
+      }
+      from = segment.end;
+    }
+    path.segments = std::move(lines);
+  }
+}
+
 PathPoint PathSegmentPoint(const VectorPath& path, std::size_t segment, double t) {
   return SegmentCurve(path, segment).at(t);
 }

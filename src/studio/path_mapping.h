@@ -74,6 +74,9 @@ struct MappedPaths {
 MappedPaths MapPaths(const SheetMapping& mapping, const std::vector<VectorPath>& paths,
                      const PathMappingOptions& options = {}, int threads = 1);
 
+// The paths with each cubic replaced by lines that keep within `flatness` mm of it.
+void FlattenCubics(std::vector<VectorPath>& paths, double flatness);
+
 // The point at t (0 .. 1) of a path's segment (the path's segment count: its closing line).
 PathPoint PathSegmentPoint(const VectorPath& path, std::size_t segment, double t);
 

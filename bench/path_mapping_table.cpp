@@ -6,7 +6,7 @@
 // 2. raster against vector: the drawing rendered to pixels and printed at 600 dpi by the raster
 //    print, its strokes' centres (across each path, the centroid of the ink) against the paths;
 // 3. the drawing grid's lines' error and its labels, per mirror.
-// Run: build/bin/path_mapping_table [--no-overlay]
+// Run: build/bin/path_mapping_table [--no-overlay | --overlay]
 #include <cairo.h>
 
 #include <algorithm>
@@ -309,9 +309,11 @@ void GridTable() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // --no-overlay: the first and last tables; --overlay: the overlay alone.
+  const bool only = argc > 1 && std::strcmp(argv[1], "--overlay") == 0;
   const bool overlay = !(argc > 1 && std::strcmp(argv[1], "--no-overlay") == 0);
-  ErrorTable();
+  if (!only) ErrorTable();
   if (overlay) OverlayTable();
-  GridTable();
+  if (!only) GridTable();
   return 0;
 }

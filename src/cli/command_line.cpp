@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "cli/calibrate_command.h"
 #include "cli/console_observer.h"
 #include "cli/line_art_commands.h"
 #include "cli/print_command.h"
@@ -64,6 +65,9 @@ void PrintUsage(std::ostream& stream) {
          << "  line art mapped through the mirror into paths for plotters and cutters\n"
          << "Or: " << kProgram << " grid [OPTIONS] OUTPUT\n"
          << "  drawing grids to copy a picture through the mirror by hand\n"
+         << "Or: " << kProgram << " calibrate [--paper NAME|WxH] OUTPUT\n"
+         << "  a page to check the printer's scale and measure a mirror (see " << kProgram
+         << " calibrate --help)\n"
          << "\n"
          << "Options (each applies to the commands after it; numbers are comma-separated):\n"
          << "  --sphere TEXT    kx, ky, kz, kr                 (default \"" << initial.sphere
@@ -221,6 +225,9 @@ int RunCommandLine(const std::vector<std::string>& arguments, std::ostream& out,
   }
   if (!arguments.empty() && arguments.front() == "grid") {
     return RunGridCommand({arguments.begin() + 1, arguments.end()}, out, err);
+  }
+  if (!arguments.empty() && arguments.front() == "calibrate") {
+    return RunCalibrateCommand({arguments.begin() + 1, arguments.end()}, out, err);
   }
   ParsedLine line;
   try {

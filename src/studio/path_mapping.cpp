@@ -19,12 +19,15 @@ PrintPlan PlanDrawing(const PrintSetup& setup, double width, double height) {
   if (!(width > 0.0) || !(height > 0.0) || !std::isfinite(width) || !std::isfinite(height)) {
     throw StudioError("The drawing has no size");
   }
-  CheckSetup(setup);
-  const PrintLayout layout = LayoutPrint(setup, width / height);
-  // The picture's pixel size only names the units TracePicturePoint takes; the mapping below
-  // converts from the drawing's units itself.
-  return ResolvePlan(setup, layout, setup.dpi, 1000,
-                     std::max(1, static_cast<int>(std::lround(1000.0 * height / width))));
+  // The plan of a picture of the drawing's aspect, within a few millionths: the picture's pixel
+  // size only names the units the plan's tracing takes, and the mapping converts from the
+  // drawing's units itself.
+  constexpr double kSide = 100000.0;
+  const double longer = std::max(width, height);
+  const auto side = [&](double length) {
+    return std::max(1, static_cast<int>(std::lround(kSide * length / longer)));
+  };
+  return PlanPrint(setup, side(width), side(height));
 }
 
 SheetMapping::SheetMapping(const PrintPlan& plan, double width, double height)

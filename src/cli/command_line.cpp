@@ -10,6 +10,7 @@
 
 #include "cli/calibrate_command.h"
 #include "cli/console_observer.h"
+#include "cli/line_art_commands.h"
 #include "cli/print_command.h"
 #include "cli/text_options.h"
 #include "imaging/picture_formats.h"
@@ -60,6 +61,10 @@ void PrintUsage(std::ostream& stream) {
          << "\n"
          << "Or, on its own: " << kProgram << " print [OPTIONS] PICTURE OUTPUT\n"
          << "  a print at real size for a mirror you own (see " << kProgram << " print --help)\n"
+         << "Or: " << kProgram << " trace [OPTIONS] DRAWING.svg OUTPUT\n"
+         << "  line art mapped through the mirror into paths for plotters and cutters\n"
+         << "Or: " << kProgram << " grid [OPTIONS] OUTPUT\n"
+         << "  drawing grids to copy a picture through the mirror by hand\n"
          << "Or: " << kProgram << " calibrate [--paper NAME|WxH] OUTPUT\n"
          << "  a page to check the printer's scale and measure a mirror (see " << kProgram
          << " calibrate --help)\n"
@@ -214,6 +219,12 @@ int RunCommandLine(const std::vector<std::string>& arguments, std::ostream& out,
                    std::ostream& err) {
   if (!arguments.empty() && arguments.front() == "print") {
     return RunPrintCommand({arguments.begin() + 1, arguments.end()}, out, err);
+  }
+  if (!arguments.empty() && arguments.front() == "trace") {
+    return RunTraceCommand({arguments.begin() + 1, arguments.end()}, out, err);
+  }
+  if (!arguments.empty() && arguments.front() == "grid") {
+    return RunGridCommand({arguments.begin() + 1, arguments.end()}, out, err);
   }
   if (!arguments.empty() && arguments.front() == "calibrate") {
     return RunCalibrateCommand({arguments.begin() + 1, arguments.end()}, out, err);

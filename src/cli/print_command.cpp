@@ -359,6 +359,26 @@ std::string Filled(const std::string& head, const std::string& text, std::size_t
 
 }  // namespace
 
+PrintOptions ReadPrintOptions(const std::vector<std::string>& arguments) {
+  try {
+    PrintArguments parsed = Parse(arguments);
+    PrintOptions options;
+    options.help = parsed.help;
+    options.files = parsed.files;
+    if (parsed.values.count(Setting::kPreview) || parsed.values.count(Setting::kPreviewSize)) {
+      throw UsageError{"--preview and --preview-size belong to the print command"};
+    }
+    // The job's reading of the options, with stand-ins for the print's two files.
+    parsed.files = {"-", "-"};
+    const PrintJob job = JobOf(parsed);
+    options.setup = job.setup;
+    options.report = job.report;
+    return options;
+  } catch (const UsageError& error) {
+    throw CommandUsageError(error.message);
+  }
+}
+
 void PrintPrintUsage(std::ostream& stream) {
   constexpr std::size_t kColumn = 25;  // where the options' texts start
   const auto item = [&](const std::string& head, const std::string& text) {

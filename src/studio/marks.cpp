@@ -194,6 +194,11 @@ void PrepareMarkLettering() {
   lettering.store(MakeLettering().release(), std::memory_order_release);
 }
 
+double LetteringWidth(const std::string& text, double size) {
+  PrepareMarkLettering();
+  return TextWidth(*lettering.load(std::memory_order_acquire), text, size);
+}
+
 MarksPainter::MarksPainter(const PrintPlan& plan)
     : plan_(plan), pixelsPerMm_(PixelsPerMm(plan.dpi)) {
   PrepareMarkLettering();
@@ -339,6 +344,103 @@ void MarksPainter::paint(int firstRow, int count, std::uint8_t* rows, std::size_
       out[3 * x] = out[3 * x + 1] = out[3 * x + 2] = std::min(out[3 * x], ink);
     }
   }
+}
+
+VectorPath CirclePath(PathPoint centre, double radius, bool cubics, double flatness) {
+  VectorPath circle{{centre.x + radius, centre.y}, {}, true};
+  if (cubics) {
+    constexpr double k = 0.5522847498307936;  // the quarter arc's control distance
+    const double r = radius;
+    const double cx = centre.x, cy = centre.y;
+    circle.segments = {
+        {PathSegment::Kind::Cubic, {cx + r, cy - k * r}, {cx + k * r, cy - r}, {cx, cy - r}},
+        {PathSegment::Kind::Cubic, {cx - k * r, cy - r}, {cx - r, cy - k * r}, {cx - r, cy}},
+        {PathSegment::Kind::Cubic, {cx - r, cy + k * r}, {cx - k * r, cy + r}, {cx, cy + r}},
+        {PathSegment::Kind::Cubic, {cx + k * r, cy + r}, {cx + r, cy + k * r}, {cx + r, cy}}};
+    return circle;
+  }
+  // A chord of angle a lies r (1 - cos(a / 2)) inside the circle.
+  const double most = radius > flatness ? 2.0 * std::acos(1.0 - flatness / radius) : 1.0;
+  const int pieces = std::max(8, static_cast<int>(std::ceil(2.0 * std::numbers::pi / most)));
+  for (int k = 1; k <= pieces; ++k) {
+    const double angle = -2.0 * std::numbers::pi * k / pieces;
+    circle.segments.push_back(
+        {PathSegment::Kind::Line,
+         {},
+         {},
+         {centre.x + radius * std::cos(angle), centre.y + radius * std::sin(angle)}});
+  }
+  return circle;
+}
+
+VectorLayer VectorMarks(const PrintPlan& plan, bool cubics) {
+  const MarksPainter texts(plan);
+  const double mmPerPixel = 1.0 / PixelsPerMm(plan.dpi);
+  const double margin = plan.layout.marginMm;
+  const auto sheet = [&](double x, double y) {
+    return PathPoint{margin + x * mmPerPixel, margin + y * mmPerPixel};
+  };
+  const auto line = [](PathPoint a, PathPoint b) {
+    VectorPath path{a, {}, false};
+    path.segments.push_back({PathSegment::Kind::Line, {}, {}, b});
+    return path;
+  };
+  VectorLayer layer;
+  layer.name = "marks";
+  layer.strokeWidthMm = kCrossLineMm;
+  const PathPoint centre = sheet(plan.centreX, plan.centreY);
+  const double radius = plan.footprintRadius * mmPerPixel;
+  layer.paths.push_back(
+      CirclePath(centre, std::max(0.0, radius - layer.strokeWidthMm / 2.0), cubics));
+  const double arm = std::min(kCrossArmMm, 0.6 * radius);
+  layer.paths.push_back(line({centre.x - arm, centre.y}, {centre.x + arm, centre.y}));
+  layer.paths.push_back(line({centre.x, centre.y - arm}, {centre.x, centre.y + arm}));
+  if (plan.drawHeight >= plan.height) return layer;
+
+  // The legend strip: the arrow, the eye's text beside it, the legend and the scale bars.
+  const double width = plan.width * mmPerPixel;
+  const double top = margin + plan.drawHeight * mmPerPixel;
+  const double x = std::clamp(centre.x, margin + 2.0, margin + width - 2.0);
+  const double tip = top + kArrowTopMm + kArrowLengthMm;
+  layer.paths.push_back(line({x, top + kArrowTopMm}, {x, tip - kArrowHeadMm * 0.5}));
+  VectorPath head{{x, tip}, {}, true};
+  head.segments.push_back(
+      {PathSegment::Kind::Line, {}, {}, {x - kArrowHeadMm / 2.0, tip - kArrowHeadMm}});
+  head.segments.push_back(
+      {PathSegment::Kind::Line, {}, {}, {x + kArrowHeadMm / 2.0, tip - kArrowHeadMm}});
+  layer.paths.push_back(head);
+  const Lettering& letters = *lettering.load(std::memory_order_acquire);
+  const bool right = x - margin < width / 2.0;
+  const double textRoom = right ? margin + width - x - 3.0 : x - margin - 3.0;
+  const double eyeSize = FittedSize(letters, texts.eyeText(), kTextMm, textRoom);
+  const double eyeWidth = TextWidth(letters, texts.eyeText(), eyeSize);
+  layer.texts.push_back({{right ? x + 2.0 : x - 2.0 - eyeWidth, top + 5.5},
+                         eyeSize,
+                         VectorText::Anchor::Start,
+                         texts.eyeText()});
+  layer.texts.push_back({{margin + 1.0, top + 11.0},
+                         FittedSize(letters, texts.legendText(), kTextMm, width - 2.0),
+                         VectorText::Anchor::Start,
+                         texts.legendText()});
+  // Each bar: the rule along the middle of the raster's, its end ticks and tenths rising from
+  // the rule's bottom edge, its label after it.
+  for (const ScaleBar& bar : texts.scaleBars()) {
+    const int rule = RuleRows(PixelsPerMm(plan.dpi));
+    const double ruleTop = bar.y - (rule - 1) / 2;
+    const double bottom = (ruleTop + rule) * mmPerPixel + margin;
+    const double middle = (ruleTop + rule / 2.0) * mmPerPixel + margin;
+    const double left = margin + bar.x * mmPerPixel;
+    const double end = margin + (bar.x + bar.length) * mmPerPixel;
+    layer.paths.push_back(line({left, middle}, {end, middle}));
+    layer.paths.push_back(line({left, bottom}, {left, bottom - kBarEndTickMm}));
+    layer.paths.push_back(line({end, bottom}, {end, bottom - kBarEndTickMm}));
+    for (int k = 1; k < bar.divisions; ++k) {
+      const double at = left + (end - left) * k / static_cast<double>(bar.divisions);
+      layer.paths.push_back(line({at, bottom}, {at, bottom - kBarTickMm}));
+    }
+    layer.texts.push_back({{end + 1.5, bottom}, kTextMm, VectorText::Anchor::Start, bar.label});
+  }
+  return layer;
 }
 
 }  // namespace lustrowidy

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "studio/print_plan.h"
+#include "studio/vector_drawing.h"
 
 namespace lustrowidy {
 
@@ -19,6 +20,10 @@ namespace lustrowidy {
 // font libraries, which do not fail cleanly when memory runs out: a print calls this before
 // its large allocations. Throws std::bad_alloc when there is no memory for it; thread-safe.
 void PrepareMarkLettering();
+
+// The width of a line of the marks' lettering at font size `size` (any unit: the width comes
+// in it).
+double LetteringWidth(const std::string& text, double size);
 
 // A scale bar in the legend strip: a rule of a known length between end ticks, ticks every
 // tenth of it (every 10 mm, every inch), and its length written after it.
@@ -30,6 +35,16 @@ struct ScaleBar {
   int y = 0;              // a row through the middle of the rule
   int divisions = 0;      // spaces between its ticks: 10 (of 10 mm), or the inches
 };
+
+// The marks as line art on the sheet, in mm from its top-left corner: the footprint's outline
+// (its outer edge on the footprint's rim), the centre cross, the arrow towards the eye, the eye's
+// text, the legend and the scale bars, where and as large as the raster's. Circles are cubics,
+// or lines within 0.01 mm when `cubics` is false; the texts are texts.
+VectorLayer VectorMarks(const PrintPlan& plan, bool cubics = true);
+
+// A circle drawn anticlockwise on the page from its rightmost point: four cubics (0.03 % of the
+// radius off at most), or lines within `flatness` mm.
+VectorPath CirclePath(PathPoint centre, double radius, bool cubics, double flatness = 0.01);
 
 class MarksPainter {
  public:

@@ -255,6 +255,20 @@ PrintJob JobOf(const PrintArguments& parsed) {
   }
   if (read.has(Setting::kMargin)) setup.sheet.marginMm = read.length(Setting::kMargin);
   if (read.has(Setting::kDpi)) setup.dpi = read.number(Setting::kDpi);
+  if (read.has(Setting::kSheets)) {
+    SheetSetup sheets;
+    sheets.paper = AsUsage([&] { return ParsePaper(read.text(Setting::kSheets), "--sheets"); });
+    if (read.has(Setting::kOverlap)) sheets.overlapMm = read.length(Setting::kOverlap);
+    if (read.has(Setting::kSheetMargin)) sheets.marginMm = read.length(Setting::kSheetMargin);
+    job.sheets = sheets;
+  } else {
+    for (const Setting id : {Setting::kOverlap, Setting::kSheetMargin}) {
+      if (!read.has(id)) continue;
+      throw UsageError{std::string(SettingOf(id).option) +
+                       " is for a print on several sheets: give --sheets or leave " +
+                       std::string(SettingOf(id).option) + " out"};
+    }
+  }
   if (read.has(Setting::kFitting)) {
     setup.fitting = static_cast<Fitting>(read.name(Setting::kFitting));
   }
@@ -279,8 +293,26 @@ PrintJob JobOf(const PrintArguments& parsed) {
   return job;
 }
 
-std::string Summary(const PrintJob& job, const PrintPlan& plan) {
+std::string Summary(const PrintJob& job, const PrintPlan& plan, const SheetGrid& grid) {
   const PrintLayout& layout = plan.layout;
+  std::string sheets;
+  if (job.sheets) {
+    std::string names;
+    for (const PlannedSheet& sheet : grid.sheets) {
+      if (!names.empty()) names += ' ';
+      names += sheet.name;
+    }
+    sheets = "\ncut into ";
+    sheets += std::to_string(grid.sheets.size());
+    sheets += " sheets of ";
+    sheets += grid.setup.paper.name;
+    sheets += grid.orientation == Orientation::Portrait ? " portrait (" : " landscape (";
+    sheets += names;
+    sheets += ") with ";
+    sheets += MmText(grid.setup.overlapMm);
+    sheets += " mm overlap, after an assembly page; a plain grid over the whole sheet takes ";
+    sheets += std::to_string(grid.plainCount);
+  }
   return job.print + ": " + plan.setup.sheet.paper.name + " " +
          (layout.orientation == Orientation::Portrait ? "portrait" : "landscape") + ", " +
          MmText(plan.dpi) + " dpi, " + std::to_string(plan.width) + " x " +
@@ -288,7 +320,7 @@ std::string Summary(const PrintJob& job, const PrintPlan& plan) {
          " centred " + MmText(layout.mirrorCentreMm.x + layout.marginMm) +
          " mm from the left and " + MmText(layout.mirrorCentreMm.y + layout.marginMm) +
          " mm from the top of the sheet; the picture shows " + MmText(layout.pictureWidthMm) +
-         " mm wide in the mirror\n";
+         " mm wide in the mirror" + sheets + "\n";
 }
 
 }  // namespace
@@ -349,7 +381,10 @@ void PrintPrintUsage(std::ostream& stream) {
   const char* const groups[] = {"Mirror:",
                                 "Eye (in front of the mirror, at the bottom edge of "
                                 "the sheet):",
-                                "Sheet:", "Picture:", "Outputs:"};
+                                "Sheet:",
+                                "Sheets (a print larger than your printer's paper):",
+                                "Picture:",
+                                "Outputs:"};
   stream << "Usage: " << kProgram << " print [OPTIONS] PICTURE OUTPUT\n"
          << "Makes a print at real size for a mirror you own: stand the mirror on the print's\n"
          << "footprint mark, look from the arrow's side at the eye distance and height, and the\n"
@@ -503,7 +538,8 @@ int RunPrintCommand(const std::vector<std::string>& arguments, std::ostream& out
     };
   }
   try {
-    const PrintPlan plan = MakePrint(job, control);
+    SheetGrid grid;
+    const PrintPlan plan = MakePrint(job, control, &grid);
     observer.finish();
     warn(LayoutWarnings(plan.setup, plan.layout));
     for (const auto& [name, seconds] : stages) {
@@ -511,7 +547,7 @@ int RunPrintCommand(const std::vector<std::string>& arguments, std::ostream& out
       std::snprintf(line, sizeof line, "%-8s %8.3f s", name.c_str(), seconds);
       err << kProgram << ": " << line << '\n';
     }
-    out << Summary(job, plan);
+    out << Summary(job, plan, grid);
     return kExitSuccess;
   } catch (const std::exception& failure) {
     observer.finish();

@@ -186,6 +186,16 @@ void PrepareMarkLettering() {
   lettering.store(MakeLettering().release(), std::memory_order_release);
 }
 
+void AddMarkText(cairo_t* cr, const std::string& text, double x, double y, double size) {
+  PrepareMarkLettering();
+  TextPath(cr, *lettering.load(std::memory_order_acquire), text, x, y, size);
+}
+
+double MarkTextWidth(const std::string& text, double size) {
+  PrepareMarkLettering();
+  return TextWidth(*lettering.load(std::memory_order_acquire), text, size);
+}
+
 MarksPainter::MarksPainter(const PrintPlan& plan)
     : plan_(plan), pixelsPerMm_(PixelsPerMm(plan.dpi)) {
   PrepareMarkLettering();

@@ -12,6 +12,8 @@
 
 #include "studio/print_plan.h"
 
+typedef struct _cairo cairo_t;
+
 namespace lustrowidy {
 
 // Makes, once per process, the outlines of the letters the marks write (from the font through
@@ -19,6 +21,12 @@ namespace lustrowidy {
 // font libraries, which do not fail cleanly when memory runs out: a print calls this before
 // its large allocations. Throws std::bad_alloc when there is no memory for it; thread-safe.
 void PrepareMarkLettering();
+
+// The marks' lettering for other marks (the sheets' and the assembly page's), once prepared:
+// adds the outlines of text (ASCII and the middle dot) to the path, its baseline starting at
+// (x, y), at font size `size` in the path's units; and the text's width at that size.
+void AddMarkText(cairo_t* cr, const std::string& text, double x, double y, double size);
+double MarkTextWidth(const std::string& text, double size);
 
 // A scale bar in the legend strip: a rule of a known length between end ticks, ticks every
 // tenth of it (every 10 mm, every inch), and its length written after it.

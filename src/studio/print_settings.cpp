@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "studio/make_print.h"
+#include "studio/sheet_grid.h"
 #include "studio/studio_error.h"
 
 namespace lustrowidy {
@@ -41,7 +42,7 @@ using G = SettingGroup;
 
 // The limits of the lengths: positive ones from a tenth of a millimetre (the finest a length is
 // shown or measured) to kMaxLengthMm, the others from 0.
-const std::array<PrintSetting, 21> kSettings{{
+const std::array<PrintSetting, 24> kSettings{{
     {.id = Setting::kMirror,
      .option = "--mirror",
      .valueName = "KIND",
@@ -164,6 +165,38 @@ const std::array<PrintSetting, 21> kSettings{{
      .unit = "dpi",
      .least = kMinDpi,
      .most = kMaxDpi},
+    {.id = Setting::kSheets,
+     .option = "--sheets",
+     .valueName = "NAME|WxH",
+     .value = V::kPaper,
+     .group = G::kSheets,
+     .meaning = "the printer's paper",
+     .help = "or WxH: your printer's paper; the print (on --paper) is cut into sheets of it, "
+             "only those with ink printed, and OUTPUT is a PDF of a page a sheet, the assembly "
+             "page first, or pictures NAME-assembly.EXT, NAME-A1.EXT, ...",
+     .unit = "mm",
+     .least = kLeastLengthMm,
+     .most = kMaxLengthMm},
+    {.id = Setting::kOverlap,
+     .option = "--overlap",
+     .valueName = "LENGTH",
+     .value = V::kLength,
+     .group = G::kSheets,
+     .meaning = "the glue zone between sheets",
+     .help = "how far neighbouring sheets overlap: the glue zone",
+     .unit = "mm",
+     .least = 0.0,
+     .most = kMaxLengthMm},
+    {.id = Setting::kSheetMargin,
+     .option = "--sheet-margin",
+     .valueName = "LENGTH",
+     .value = V::kLength,
+     .group = G::kSheets,
+     .meaning = "the edge the printer cannot print",
+     .help = "the edge of each sheet your printer cannot print",
+     .unit = "mm",
+     .least = 0.0,
+     .most = kMaxLengthMm},
     {.id = Setting::kFitting,
      .option = "--fitting",
      .valueName = "fit|fill",
@@ -365,6 +398,10 @@ std::string DefaultText(const PrintSetting& setting, StudioMirror kind) {
       return mm(s.sheet.marginMm);
     case Setting::kDpi:
       return MmText(s.dpi);
+    case Setting::kOverlap:
+      return mm(kDefaultOverlapMm);
+    case Setting::kSheetMargin:
+      return mm(kDefaultSheetMarginMm);
     case Setting::kFitting:
       return std::string(
           SettingOf(Setting::kFitting).names[static_cast<std::size_t>(s.fitting)].name);

@@ -188,7 +188,7 @@ std::pair<double, double> ParseWholeSize(std::string_view text, std::string_view
   return {sides[0], sides[1]};
 }
 
-PaperSize ParsePaper(std::string_view text) {
+PaperSize ParsePaper(std::string_view text, std::string_view what) {
   const std::string_view trimmed = Trimmed(text);
   const std::string lower = Lowercase(trimmed);
   for (const NamedPaper& paper : kPapers) {
@@ -196,8 +196,9 @@ PaperSize ParsePaper(std::string_view text) {
   }
   // WxH: two lengths around an 'x'; a unit after the second alone applies to both.
   const auto bad = [&]() -> StudioError {
-    std::string message = "--paper: '" + std::string(trimmed) + "' is neither a paper name (" +
-                          PaperNames() + ") nor a size WxH such as 210x297mm";
+    std::string message = std::string(what) + ": '" + std::string(trimmed) +
+                          "' is neither a paper name (" + PaperNames() +
+                          ") nor a size WxH such as 210x297mm";
     if (const auto mended = WithDecimalPoints(trimmed)) {
       message += ": write " + *mended + " (decimals take a point, not a comma)";
     }
@@ -221,7 +222,7 @@ PaperSize ParsePaper(std::string_view text) {
   first *= *firstScale;
   second *= *secondScale;
   if (!(first > 0.0) || !(second > 0.0)) {
-    throw StudioError("--paper: both sides of the sheet must be greater than 0");
+    throw StudioError(std::string(what) + ": both sides of the sheet must be greater than 0");
   }
   PaperSize paper;
   paper.shortMm = std::fmin(first, second);

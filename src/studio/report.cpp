@@ -14,6 +14,7 @@
 
 #include "imaging/file_access.h"
 #include "studio/sheet_grid.h"
+#include "studio/sheet_marks.h"
 #include "studio/sheet_print.h"
 
 namespace lustrowidy {
@@ -59,6 +60,7 @@ std::string PrintReport(const PrintPlan& plan, const SheetGrid* grid, const std:
         print.empty() ? std::vector<std::string>() : SheetFileNames(print, *grid);
     const bool pictures = files.size() > 1;
     Json list = Json::array();
+    const SheetMarks marks(*grid);
     for (std::size_t k = 0; k < grid->sheets.size(); ++k) {
       const PlannedSheet& sheet = grid->sheets[k];
       Json over = Json::array();
@@ -77,6 +79,11 @@ std::string PrintReport(const PrintPlan& plan, const SheetGrid* grid, const std:
       item["piece_px"] = inPx(sheet.piece);
       item["piece_mm"] = inMm(sheet.piece);
       item["lies_over"] = over;
+      Json crosses = Json::array();
+      for (const RegistrationCross& cross : marks.crosses(static_cast<int>(k))) {
+        crosses.push_back({sheet.rect.x + cross.x, sheet.rect.y + cross.y});
+      }
+      item["crosses_px"] = crosses;
       list.push_back(item);
     }
     Json sheets;

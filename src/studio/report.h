@@ -18,7 +18,9 @@ struct SheetGrid;
 // names the output), its raster's rectangle on the whole print's raster ("rect_px", "rect_mm":
 // x, y, width, height from the raster's top-left corner) and the part of the whole print it
 // gives once glued ("piece_px", "piece_mm"), at the same place on its own raster less rect's
-// corner.
+// corner; the sheets it lies over, and the centres of its registration crosses on the whole
+// print ("crosses_px": each between pixels, on the corner of the pixel it names), which the
+// neighbour that shares a cross prints at the same place.
 std::string PrintReport(const PrintPlan& plan, const SheetGrid* grid = nullptr,
                         const std::string& print = {});
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "studio/marks.h"
 #include "studio/print_renderer.h"
 #include "studio/studio_error.h"
 
@@ -308,6 +309,35 @@ InkMask CoarseInk(const PrintPlan& plan, const Bitmap& picture, const RenderCont
     for (int x = 0; x < mask.width; ++x) {
       const bool white = row[3 * x] == 255 && row[3 * x + 1] == 255 && row[3 * x + 2] == 255;
       found[static_cast<std::size_t>(y) * mask.width + x] = !white || !sink.paper(x, y);
+    }
+  }
+  // The marks are painted at the print's own resolution: where their texts go can turn on the
+  // raster's size (the eye's text beside a mirror in the middle of the sheet), so a coarse
+  // raster's marks may lie elsewhere. Only the bands the marks reach are painted.
+  if (plan.setup.marks) {
+    const MarksPainter marks(plan);
+    constexpr int kBand = 64;
+    const int width = plan.width;
+    std::vector<std::uint8_t> rows;
+    const std::vector<std::uint8_t> paper(static_cast<std::size_t>(width) * kBand, 1);
+    const double footTop = plan.centreY - plan.footprintRadius - 2.0;
+    const double footBottom = plan.centreY + plan.footprintRadius + 2.0;
+    for (int first = 0; first < plan.height; first += kBand) {
+      const int count = std::min(kBand, plan.height - first);
+      const bool footprint = first + count > footTop && first < footBottom;
+      const bool strip = plan.drawHeight < plan.height && first + count > plan.drawHeight;
+      if (!footprint && !strip) continue;
+      rows.assign(3 * static_cast<std::size_t>(width) * count, 255);
+      marks.paint(first, count, rows.data(), 3 * static_cast<std::size_t>(width), paper.data());
+      for (int y = 0; y < count; ++y) {
+        const std::uint8_t* row = rows.data() + 3 * static_cast<std::size_t>(width) * y;
+        const int j = std::min(mask.height - 1, static_cast<int>((first + y) / mask.scale));
+        for (int x = 0; x < width; ++x) {
+          if (row[3 * x] == 255 && row[3 * x + 1] == 255 && row[3 * x + 2] == 255) continue;
+          const int i = std::min(mask.width - 1, static_cast<int>(x / mask.scale));
+          found[static_cast<std::size_t>(j) * mask.width + i] = 1;
+        }
+      }
     }
   }
   // Grown by the guard: first along the rows, then along the columns.

@@ -103,8 +103,9 @@ std::string SheetRowName(int row);
 // the ink best. Sheets whose cell holds no ink are not printed.
 SheetGrid PlanSheets(const PrintPlan& plan, const SheetSetup& sheets, const InkMask& ink);
 
-// The ink mask from a print rendered at a coarse resolution (about 0.5 mm a cell), grown by a
-// guard of 1.5 mm so that ink the coarse render misses at its edges still counts.
+// The ink mask from a print rendered at a coarse resolution (about 0.5 mm a cell), with the marks
+// painted at the print's own resolution, grown by a guard of 1.5 mm so that ink the coarse
+// render misses at its edges still counts.
 struct RenderControl;
 InkMask CoarseInk(const PrintPlan& plan, const Bitmap& picture, const RenderControl& control);
 

@@ -237,7 +237,13 @@ TEST_F(SheetPrintTest, SheetsGiveTheSinglePrintBackByteForByte) {
         std::copy_n(sheet.row(y - ry) + 3 * (px - rx), 3 * pw, assembled.row(y) + 3 * px);
       }
       // The crosses: dark on the sheet where both arms meet their centre.
-      for (const RegistrationCross& cross : marks.crosses(index++)) {
+      const std::vector<RegistrationCross> own = marks.crosses(index++);
+      ASSERT_EQ(item["crosses_px"].size(), own.size());
+      for (std::size_t k = 0; k < own.size(); ++k) {
+        EXPECT_EQ(item["crosses_px"][k][0], rx + own[k].x);
+        EXPECT_EQ(item["crosses_px"][k][1], ry + own[k].y);
+      }
+      for (const RegistrationCross& cross : own) {
         ++crosses[{rx + cross.x, ry + cross.y}];
         const std::uint8_t* centre = sheet.row(cross.y) + 3 * (cross.x - 1);
         EXPECT_LT(centre[0] + centre[1] + centre[2], 3 * 64) << cross.x << ", " << cross.y;

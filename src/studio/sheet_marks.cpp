@@ -114,14 +114,15 @@ void SheetMarks::paint(int index, int firstRow, int count, std::uint8_t* rows,
 
   // Dashed cut lines just outside the cell, on the sides that lie over a neighbour.
   const int dash = std::max(2, static_cast<int>(std::lround(kDashMm * mm_)));
+  // They run along the cell only, clear of the crosses in the frame's corners.
   if (left) {
-    for (int y = 0; y < height; y += 3 * dash / 2) {
-      cairo_rectangle(cr, before - cutWidth_, y, cutWidth_, std::min(dash, height - y));
+    for (int y = before; y < bottom; y += 3 * dash / 2) {
+      cairo_rectangle(cr, before - cutWidth_, y, cutWidth_, std::min(dash, bottom - y));
     }
   }
   if (above) {
-    for (int x = 0; x < width; x += 3 * dash / 2) {
-      cairo_rectangle(cr, x, before - cutWidth_, std::min(dash, width - x), cutWidth_);
+    for (int x = before; x < right; x += 3 * dash / 2) {
+      cairo_rectangle(cr, x, before - cutWidth_, std::min(dash, right - x), cutWidth_);
     }
   }
 

@@ -29,6 +29,20 @@ void Text(cairo_t* cr, const std::string& text, double x, double y, double size)
   cairo_fill(cr);
 }
 
+// The same on a white ground, to read over the print.
+void Label(cairo_t* cr, const std::string& text, double x, double y, double size) {
+  double red = 0.0;
+  double green = 0.0;
+  double blue = 0.0;
+  double alpha = 0.0;
+  cairo_pattern_get_rgba(cairo_get_source(cr), &red, &green, &blue, &alpha);
+  cairo_set_source_rgba(cr, 1, 1, 1, 0.85);
+  cairo_rectangle(cr, x - size * 0.2, y - size, MarkTextWidth(text, size) + size * 0.4, size * 1.3);
+  cairo_fill(cr);
+  cairo_set_source_rgba(cr, red, green, blue, alpha);
+  Text(cr, text, x, y, size);
+}
+
 // Words filled into lines no wider than `room` at `size`; the lines' count.
 int Paragraph(cairo_t* cr, const std::string& text, double x, double y, double size, double room) {
   std::string line;
@@ -175,7 +189,7 @@ Bitmap AssemblyPage(const PrintPlan& plan, const SheetGrid& grid, const Assembly
   const double radius = std::max(1.5 * mm, plan.footprintRadius * k);
   cairo_arc(cr, mirrorX, mirrorY, radius, 0, 2 * std::numbers::pi);
   cairo_stroke(cr);
-  Text(cr, "mirror", mirrorX + radius + 1.0 * mm, mirrorY - radius, text);
+  Label(cr, "mirror", mirrorX + radius + 1.0 * mm, mirrorY - radius, text);
   const Viewer& eye = plan.setup.viewer;
   const std::string eyeText =
       eye.distanceMm == 0.0 ? "eye " + MmText(eye.heightMm) + " mm above the mirror"
@@ -194,9 +208,13 @@ Bitmap AssemblyPage(const PrintPlan& plan, const SheetGrid& grid, const Assembly
     cairo_fill(cr);
     const double eyeWidth = MarkTextWidth(eyeText, text);
     const double textX = std::clamp(mirrorX + 2.0 * mm, left, left + room - eyeWidth);
-    Text(cr, eyeText + (eyeY > tip ? " (this way)" : ""), textX, tip - 3.0 * mm, text);
+    if (eyeY <= tip) {  // the eye's foot on the page: a ring round it
+      cairo_arc(cr, mirrorX, eyeY, 2.0 * mm, 0, 2 * std::numbers::pi);
+      cairo_stroke(cr);
+    }
+    Label(cr, eyeText + (eyeY > tip ? " (this way)" : ""), textX, tip - 3.0 * mm, text);
   } else {
-    Text(cr, eyeText, mirrorX + radius + 1.0 * mm, mirrorY + text, text);
+    Label(cr, eyeText, mirrorX + radius + 1.0 * mm, mirrorY + text, text);
   }
 
   // The scale to check: 100 mm at the page's resolution, whole pixels.

@@ -219,7 +219,8 @@ Bitmap AssemblyPage(const PrintPlan& plan, const SheetGrid& grid, const Assembly
 
   // The scale to check: 100 mm at the page's resolution, whole pixels.
   cairo_set_source_rgb(cr, 0, 0, 0);
-  const int length = static_cast<int>(std::lround(100.0 * mm));
+  // Printed at the printer's scale, which --scale-correction makes up for.
+  const int length = static_cast<int>(std::lround(100.0 * mm * ScaleCorrectionFactor(plan.setup)));
   const int rule = std::max(1, static_cast<int>(std::lround(0.4 * mm)));
   const double barX = std::round(left);
   const double barY = std::round(size.height - 6.0 * mm);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "studio/make_print.h"
+#include "studio/paper_choice.h"
 #include "studio/sheet_grid.h"
 #include "studio/studio_error.h"
 
@@ -37,12 +38,14 @@ constexpr MirrorSet kTubesAndCones = MirrorBit(StudioMirror::Cylinder) |
                                      MirrorBit(StudioMirror::ConeApexUp) |
                                      MirrorBit(StudioMirror::ConeApexDown);
 
+static_assert(kAutoPaperShare == 0.9, "--paper's help gives the share");
+
 using V = SettingValue;
 using G = SettingGroup;
 
 // The limits of the lengths: positive ones from a tenth of a millimetre (the finest a length is
 // shown or measured) to kMaxLengthMm, the others from 0.
-const std::array<PrintSetting, 24> kSettings{{
+const std::array<PrintSetting, 25> kSettings{{
     {.id = Setting::kMirror,
      .option = "--mirror",
      .valueName = "KIND",
@@ -130,11 +133,14 @@ const std::array<PrintSetting, 24> kSettings{{
      .mostExcluded = true},
     {.id = Setting::kPaper,
      .option = "--paper",
-     .valueName = "NAME|WxH",
+     .valueName = "NAME|WxH|auto",
      .value = V::kPaper,
      .group = G::kSheet,
      .meaning = "the sheet's sides",
-     .help = "or a size such as 300x400mm",  // the help puts PaperNames() first
+     // The help puts PaperNames() first.
+     .help = "or a size such as 300x400mm, or auto: the smallest of these (else the smallest "
+             "size in whole cm) on which the print fits, the picture at least 90 % as wide as "
+             "no sheet would limit it",
      .unit = "mm",
      .least = kLeastLengthMm,
      .most = kMaxLengthMm},
@@ -165,6 +171,18 @@ const std::array<PrintSetting, 24> kSettings{{
      .unit = "dpi",
      .least = kMinDpi,
      .most = kMaxDpi},
+    {.id = Setting::kScaleCorrection,
+     .option = "--scale-correction",
+     .valueName = "PERCENT",
+     .value = V::kNumber,
+     .group = G::kSheet,
+     .meaning = "the printer's scale",
+     .help = "the printer prints at PERCENT of true size (the 100 mm bar of lustrowidy-cli "
+             "calibrate's page measures PERCENT mm): the print is made 100/PERCENT times as "
+             "large, so that printed at 100 % it measures true size; the legend says so",
+     .unit = "%",
+     .least = kLeastScalePercent,
+     .most = kMostScalePercent},
     {.id = Setting::kSheets,
      .option = "--sheets",
      .valueName = "NAME|WxH",
@@ -398,6 +416,8 @@ std::string DefaultText(const PrintSetting& setting, StudioMirror kind) {
       return mm(s.sheet.marginMm);
     case Setting::kDpi:
       return MmText(s.dpi);
+    case Setting::kScaleCorrection:
+      return MmText(s.scaleCorrectionPercent);
     case Setting::kOverlap:
       return mm(kDefaultOverlapMm);
     case Setting::kSheetMargin:

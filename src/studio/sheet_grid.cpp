@@ -151,12 +151,16 @@ SheetGrid PlanSheets(const PrintPlan& plan, const SheetSetup& sheets, const InkM
     }
   }
 
+  // The page's printable area in the file's pixels (with a scale correction, a printer that
+  // enlarges gets a raster that fits the printable area once enlarged).
+  const double pageMm =
+      PixelsPerMm(FileDpi(plan)) * std::min(1.0, 100.0 / plan.setup.scaleCorrectionPercent);
   const auto rasterOf = [&](Orientation orientation, int& width, int& height) {
     const bool portrait = orientation == Orientation::Portrait;
     const double widthMm = portrait ? sheets.paper.shortMm : sheets.paper.longMm;
     const double heightMm = portrait ? sheets.paper.longMm : sheets.paper.shortMm;
-    width = std::max(overlap + 1, Rounded((widthMm - 2.0 * sheets.marginMm) * mm));
-    height = std::max(overlap + 1, Rounded((heightMm - 2.0 * sheets.marginMm) * mm));
+    width = std::max(overlap + 1, Rounded((widthMm - 2.0 * sheets.marginMm) * pageMm));
+    height = std::max(overlap + 1, Rounded((heightMm - 2.0 * sheets.marginMm) * pageMm));
   };
 
   Candidate best;
@@ -213,6 +217,7 @@ SheetGrid PlanSheets(const PrintPlan& plan, const SheetSetup& sheets, const InkM
   grid.paperWidthMm = portrait ? sheets.paper.shortMm : sheets.paper.longMm;
   grid.paperHeightMm = portrait ? sheets.paper.longMm : sheets.paper.shortMm;
   grid.dpi = plan.dpi;
+  grid.fileDpi = FileDpi(plan);
   rasterOf(best.orientation, grid.width, grid.height);
   grid.overlap = overlap;
   grid.frameBefore = overlap / 2;

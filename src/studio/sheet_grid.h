@@ -65,16 +65,17 @@ struct SheetGrid {
   Orientation orientation = Orientation::Portrait;
   double paperWidthMm = 0.0;  // the printer's sheet as it lies
   double paperHeightMm = 0.0;
-  double dpi = 0.0;
-  int width = 0;        // each sheet's raster: its printable area at dpi
-  int height = 0;       //
-  int overlap = 0;      // raster pixels two neighbours share
-  int frameBefore = 0;  // the frame's width left of and above the cell: overlap / 2
-  int frameAfter = 0;   // right of and below it: the rest of the overlap
-  int originX = 0;      // the top-left cell's corner on the whole print's raster (<= 0)
-  int originY = 0;      //
-  int columns = 0;      // the grid, from the first to the last column and row with a sheet
-  int rows = 0;         //
+  double dpi = 0.0;      // raster pixels a true inch: the whole print's
+  double fileDpi = 0.0;  // the resolution the files state (FileDpi: with --scale-correction)
+  int width = 0;         // each sheet's raster: its printable area at dpi
+  int height = 0;        //
+  int overlap = 0;       // raster pixels two neighbours share
+  int frameBefore = 0;   // the frame's width left of and above the cell: overlap / 2
+  int frameAfter = 0;    // right of and below it: the rest of the overlap
+  int originX = 0;       // the top-left cell's corner on the whole print's raster (<= 0)
+  int originY = 0;       //
+  int columns = 0;       // the grid, from the first to the last column and row with a sheet
+  int rows = 0;          //
   std::vector<std::uint8_t> present;  // rows x columns: the sheet is printed
   std::vector<PlannedSheet> sheets;   // the printed ones, row by row
   int plainCount = 0;  // sheets a plain grid from the corner of the whole sheet of --paper needs

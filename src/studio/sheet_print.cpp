@@ -111,7 +111,8 @@ class PictureSheets final : public SheetSink::Files {
                                           Resolution{assembly.dpi, assembly.dpi}, parallel, stage);
     for (std::size_t k = 1; k < names.size(); ++k) {
       sheets_.push_back(OpenParallelPictureWriter(names[k], grid.width, grid.height,
-                                                  Resolution{grid.dpi, grid.dpi}, parallel, stage));
+                                                  Resolution{grid.fileDpi, grid.fileDpi}, parallel,
+                                                  stage));
     }
   }
 
@@ -211,7 +212,7 @@ class PdfSheets final : public SheetSink::Files {
         const std::string content =
             page == 0 ? PageContent(assembly_.paperHeightMm, assembly.width(), assembly.height(),
                                     assembly_.dpi)
-                      : PageContent(grid_.paperHeightMm, grid_.width, grid_.height, grid_.dpi);
+                      : PageContent(grid_.paperHeightMm, grid_.width, grid_.height, grid_.fileDpi);
         // A stream of its own, written now: the page's first one went to the file long ago.
         PoDoFo::PdfObject* contents = document_->GetObjects()->CreateObject();
         contents->GetStream()->BeginAppend(PoDoFo::TVecFilters{});

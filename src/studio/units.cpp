@@ -231,6 +231,13 @@ PaperSize ParsePaper(std::string_view text, std::string_view what) {
   return paper;
 }
 
+std::vector<PaperSize> NamedPapers() {
+  std::vector<PaperSize> papers;
+  for (const NamedPaper& paper : kPapers)
+    papers.push_back({paper.name, paper.shortMm, paper.longMm});
+  return papers;
+}
+
 std::string PaperNames() {
   std::string names;
   for (const NamedPaper& paper : kPapers) {

@@ -256,7 +256,7 @@ PrintJob JobOf(const PrintArguments& parsed) {
     setup.viewer.heightMm =
         EyeHeightForElevation(setup.viewer.distanceMm, read.number(Setting::kEyeElevation));
   }
-  ReadPaper(read, setup, false);
+  ReadPaper(read, setup, read.has(Setting::kSheets));
   if (read.has(Setting::kOrientation)) {
     setup.sheet.orientation = static_cast<Orientation>(read.name(Setting::kOrientation));
   }
@@ -264,6 +264,22 @@ PrintJob JobOf(const PrintArguments& parsed) {
   if (read.has(Setting::kDpi)) setup.dpi = read.number(Setting::kDpi);
   if (read.has(Setting::kScaleCorrection)) {
     setup.scaleCorrectionPercent = read.number(Setting::kScaleCorrection);
+  }
+  if (read.has(Setting::kSheets)) {
+    SheetSetup sheets;
+    sheets.paper = AsUsage([&] {
+      return ParsePaper(read.text(Setting::kSheets), DecimalSign::kPoint, Setting::kSheets);
+    });
+    if (read.has(Setting::kOverlap)) sheets.overlapMm = read.length(Setting::kOverlap);
+    if (read.has(Setting::kSheetMargin)) sheets.marginMm = read.length(Setting::kSheetMargin);
+    job.sheets = sheets;
+  } else {
+    for (const Setting id : {Setting::kOverlap, Setting::kSheetMargin}) {
+      if (!read.has(id)) continue;
+      throw UsageError{std::string(SettingOf(id).option) +
+                       " is for a print on several sheets: give --sheets or leave " +
+                       std::string(SettingOf(id).option) + " out"};
+    }
   }
   if (read.has(Setting::kFitting)) {
     setup.fitting = static_cast<Fitting>(read.name(Setting::kFitting));
@@ -292,8 +308,26 @@ PrintJob JobOf(const PrintArguments& parsed) {
   return job;
 }
 
-std::string Summary(const PrintJob& job, const PrintPlan& plan) {
+std::string Summary(const PrintJob& job, const PrintPlan& plan, const SheetGrid& grid) {
   const PrintLayout& layout = plan.layout;
+  std::string sheets;
+  if (job.sheets) {
+    std::string names;
+    for (const PlannedSheet& sheet : grid.sheets) {
+      if (!names.empty()) names += ' ';
+      names += sheet.name;
+    }
+    sheets = "\ncut into ";
+    sheets += std::to_string(grid.sheets.size());
+    sheets += " sheets of ";
+    sheets += grid.setup.paper.name;
+    sheets += grid.orientation == Orientation::Portrait ? " portrait (" : " landscape (";
+    sheets += names;
+    sheets += ") with ";
+    sheets += MmText(grid.setup.overlapMm);
+    sheets += " mm overlap, after an assembly page; a plain grid over the whole sheet takes ";
+    sheets += std::to_string(grid.plainCount);
+  }
   return job.print + ": " + plan.setup.sheet.paper.name + " " +
          (layout.orientation == Orientation::Portrait ? "portrait" : "landscape") + ", " +
          MmText(FileDpi(plan)) + " dpi, " + std::to_string(plan.width) + " x " +
@@ -305,7 +339,7 @@ std::string Summary(const PrintJob& job, const PrintPlan& plan) {
          (plan.setup.sheet.autoPaper ? "; paper: " + PaperChoiceText(plan.setup.sheet.paper) : "") +
          (plan.setup.scaleCorrectionPercent != 100.0 ? "; " + ScaleCorrectionText(plan.setup)
                                                      : "") +
-         "\n";
+         sheets + "\n";
 }
 
 }  // namespace
@@ -387,7 +421,10 @@ void PrintPrintUsage(std::ostream& stream) {
   const char* const groups[] = {"Mirror:",
                                 "Eye (in front of the mirror, at the bottom edge of "
                                 "the sheet):",
-                                "Sheet:", "Picture:", "Outputs:"};
+                                "Sheet:",
+                                "Sheets (a print larger than your printer's paper):",
+                                "Picture:",
+                                "Outputs:"};
   stream << "Usage: " << kProgram << " print [OPTIONS] PICTURE OUTPUT\n"
          << "Makes a print at real size for a mirror you own: stand the mirror on the print's\n"
          << "footprint mark, look from the arrow's side at the eye distance and height, and the\n"
@@ -541,7 +578,8 @@ int RunPrintCommand(const std::vector<std::string>& arguments, std::ostream& out
     };
   }
   try {
-    const PrintPlan plan = MakePrint(job, control);
+    SheetGrid grid;
+    const PrintPlan plan = MakePrint(job, control, &grid);
     observer.finish();
     warn(LayoutWarnings(plan.setup, plan.layout));
     for (const auto& [name, seconds] : stages) {
@@ -549,7 +587,7 @@ int RunPrintCommand(const std::vector<std::string>& arguments, std::ostream& out
       std::snprintf(line, sizeof line, "%-8s %8.3f s", name.c_str(), seconds);
       err << kProgram << ": " << line << '\n';
     }
-    out << Summary(job, plan);
+    out << Summary(job, plan, grid);
     return kExitSuccess;
   } catch (const std::exception& failure) {
     observer.finish();

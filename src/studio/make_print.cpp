@@ -16,6 +16,7 @@
 #include "imaging/picture_file.h"
 #include "imaging/picture_writer.h"
 #include "model/pixel_budget.h"
+#include "studio/assembly_page.h"
 #include "studio/eye_view.h"
 #include "studio/marks.h"
 #include "studio/picture_reduction.h"
@@ -24,6 +25,7 @@
 #include "studio/print_mesh.h"
 #include "studio/print_outputs.h"
 #include "studio/report.h"
+#include "studio/sheet_print.h"
 #include "studio/studio_error.h"
 
 namespace lustrowidy {
@@ -31,6 +33,8 @@ namespace {
 
 // The eye's view reads a copy of the print of at most this many pixels.
 constexpr std::int64_t kViewedCopyPixels = 16 * 1000 * 1000;
+// The assembly page draws the print from a copy of at most this many pixels.
+constexpr std::int64_t kAssemblyCopyPixels = 4 * 1000 * 1000;
 
 // The job's progress as one bar of kSteps steps: the print's rows, then the preview's rows,
 // each over its share of the bar, which ends full only when the last file is written.
@@ -98,10 +102,11 @@ void CheckNames(const PrintJob& job) {
 
 }  // namespace
 
-PrintPlan MakePrint(const PrintJob& job, const RenderControl& control) {
+PrintPlan MakePrint(const PrintJob& job, const RenderControl& control, SheetGrid* gridOut) {
   CheckPrintFile(job.print);  // the name first, the size once it is known
   CheckNames(job);
   CheckSetup(job.setup);
+  if (job.sheets) CheckSheetSetup(*job.sheets);
   // The marks' lettering is made before the picture and the print take the memory: the font
   // libraries cannot fail cleanly when memory runs out.
   if (job.setup.marks) PrepareMarkLettering();
@@ -178,48 +183,82 @@ PrintPlan MakePrint(const PrintJob& job, const RenderControl& control) {
     if (control.stageTime) control.stageTime("mesh", earlySeconds);
     since = Clock::now();
   }
+  // The sheets' grid from where the print carries ink, seen on a quick coarse render.
+  std::optional<SheetGrid> grid;
+  if (job.sheets) {
+    grid = PlanSheets(plan, *job.sheets, CoarseInk(plan, picture, control));
+    stageEnds("sheets");
+    CheckDistinctFiles(job, SheetFileNames(job.print, *grid));
+  }
   // Every file opens (its temporary) before the print is rendered, so that a name that cannot
   // be written or a size its format refuses stops the job before the work; the stage puts them
   // all in place at the end, or none.
   OutputStage stage;
-  std::unique_ptr<PrintFile> file = OpenPrintFile(job.print, plan, &stage, control.threads);
+  std::unique_ptr<PrintFile> file;
+  std::unique_ptr<SheetSink> sheets;
+  std::optional<AssemblySize> assembly;
+  if (grid) {
+    assembly = AssemblyPageSize(plan, *grid);
+    sheets =
+        std::make_unique<SheetSink>(plan, *grid, job.print, *assembly, &stage, control.threads);
+  } else {
+    file = OpenPrintFile(job.print, plan, &stage, control.threads);
+  }
   std::unique_ptr<PictureWriter> preview;
   if (!job.preview.empty()) {
     preview =
         OpenPictureWriter(job.preview, job.previewWidth, job.previewHeight, std::nullopt, &stage);
   }
   if (!job.report.empty()) {
-    WritePrintReport(plan, job.report, &stage);
+    WritePrintReport(plan, job.report, &stage, grid ? &*grid : nullptr, job.print);
     stageEnds("report");
   }
   JobProgress progress(control.progress, PreviewShare(plan, job));
   RenderControl printControl = control;
   printControl.progress = progress.print();
   since = Clock::now();
-  if (!preview) {
-    RenderPrint(plan, picture, *file, printControl, mesh);
-    since = Clock::now();
-    file->finish();
-    stageEnds("encode");
-  } else {
-    ScaledCopySink copy(plan.width, plan.height,
-                        CopyScale(plan.width, plan.height, kViewedCopyPixels));
-    TeeSink both(*file, copy);
-    RenderPrint(plan, picture, both, printControl, mesh);
-    since = Clock::now();
-    // The view is made before either file is completed: a failure or a stop leaves neither.
-    const Bitmap view =
-        RenderEyeView(plan, {&copy.bitmap(), copy.scale()}, job.previewWidth, job.previewHeight,
-                      kPreviewRays, control.threads, control.stop, progress.preview());
+  // The print goes to its file or its sheets, and to the copies the eye's view and the assembly
+  // page are made from.
+  BandSink* sink = grid ? static_cast<BandSink*>(sheets.get()) : file.get();
+  std::optional<ScaledCopySink> viewed;
+  std::optional<TeeSink> withViewed;
+  if (preview) {
+    viewed.emplace(plan.width, plan.height, CopyScale(plan.width, plan.height, kViewedCopyPixels));
+    withViewed.emplace(*sink, *viewed);
+    sink = &*withViewed;
+  }
+  std::optional<ScaledCopySink> reduced;
+  std::optional<TeeSink> withReduced;
+  if (grid) {
+    reduced.emplace(plan.width, plan.height,
+                    CopyScale(plan.width, plan.height, kAssemblyCopyPixels));
+    withReduced.emplace(*sink, *reduced);
+    sink = &*withReduced;
+  }
+  RenderPrint(plan, picture, *sink, printControl, mesh);
+  since = Clock::now();
+  // The view is made before any file is completed: a failure or a stop leaves none.
+  Bitmap view;
+  if (preview) {
+    view = RenderEyeView(plan, {&viewed->bitmap(), viewed->scale()}, job.previewWidth,
+                         job.previewHeight, kPreviewRays, control.threads, control.stop,
+                         progress.preview());
     stageEnds("preview");
+  }
+  if (grid) {
+    sheets->finish(AssemblyPage(plan, *grid, *assembly, reduced->bitmap(), reduced->scale()));
+  } else {
     file->finish();
-    stageEnds("encode");
+  }
+  stageEnds("encode");
+  if (preview) {
     preview->writeRows(view.row(0), static_cast<std::size_t>(view.stride()), view.height());
     preview->finish();
     stageEnds("preview");
   }
   stage.commit();
   progress.finished();  // full once every file is in place
+  if (gridOut && grid) *gridOut = std::move(*grid);
   return plan;
 }
 

@@ -5,11 +5,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "studio/eye_view.h"
 #include "studio/print_plan.h"
 #include "studio/print_renderer.h"
+#include "studio/sheet_grid.h"
 
 namespace lustrowidy {
 
@@ -38,12 +40,18 @@ struct PrintJob {
   int previewWidth = kPreviewWidth;
   int previewHeight = kPreviewHeight;
   std::string report;  // the report (JSON); empty for none
+  // The print cut into sheets of the printer's paper: `print` is then a PDF of a page a sheet
+  // (the assembly page first) or a picture name NAME.EXT that gives NAME-assembly.EXT and
+  // NAME-A1.EXT, ... (SheetFileNames).
+  std::optional<SheetSetup> sheets;
 };
 
 // Every check (names, setup, sizes) comes before any file is written, and each file is written
 // whole or not at all. Throws StudioError, ImageError or RenderCancelled. The control's
 // progress covers the whole job, the print, the preview and the report: its total stays the
 // same from the first call, and done reaches it only once everything is written.
-PrintPlan MakePrint(const PrintJob& job, const RenderControl& control = {});
+// With sheets, the grid they were cut by goes to `grid` when given.
+PrintPlan MakePrint(const PrintJob& job, const RenderControl& control = {},
+                    SheetGrid* grid = nullptr);
 
 }  // namespace lustrowidy

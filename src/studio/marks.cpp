@@ -194,6 +194,11 @@ void PrepareMarkLettering() {
   lettering.store(MakeLettering().release(), std::memory_order_release);
 }
 
+void AddMarkText(cairo_t* cr, const std::string& text, double x, double y, double size) {
+  PrepareMarkLettering();
+  TextPath(cr, *lettering.load(std::memory_order_acquire), text, x, y, size);
+}
+
 double LetteringWidth(const std::string& text, double size) {
   PrepareMarkLettering();
   return TextWidth(*lettering.load(std::memory_order_acquire), text, size);

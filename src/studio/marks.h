@@ -13,6 +13,8 @@
 #include "studio/print_plan.h"
 #include "studio/vector_drawing.h"
 
+typedef struct _cairo cairo_t;
+
 namespace lustrowidy {
 
 // Makes, once per process, the outlines of the letters the marks write (from the font through
@@ -24,6 +26,11 @@ void PrepareMarkLettering();
 // The width of a line of the marks' lettering at font size `size` (any unit: the width comes
 // in it).
 double LetteringWidth(const std::string& text, double size);
+
+// The marks' lettering for other marks (the sheets' and the assembly page's), once prepared:
+// adds the outlines of text (ASCII and the middle dot) to the path, its baseline starting at
+// (x, y), at font size `size` in the path's units.
+void AddMarkText(cairo_t* cr, const std::string& text, double x, double y, double size);
 
 // A scale bar in the legend strip: a rule of a known length between end ticks, ticks every
 // tenth of it (every 10 mm, every inch), and its length written after it.

@@ -10,15 +10,21 @@
 namespace lustrowidy {
 
 void CheckDistinctFiles(const PrintJob& job) {
+  CheckDistinctFiles(job, {job.print});
+}
+
+void CheckDistinctFiles(const PrintJob& job, const std::vector<std::string>& printFiles) {
   struct Named {
     const char* what;
     const std::string& path;
     FileIdentity identity;
   };
   std::vector<Named> outputs;
+  for (const std::string& path : printFiles) {
+    if (!path.empty()) outputs.push_back({"the print", path, IdentityOf(path)});
+  }
   for (const auto& [what, path] :
-       {std::pair<const char*, const std::string&>{"the print", job.print},
-        {"--preview", job.preview},
+       {std::pair<const char*, const std::string&>{"--preview", job.preview},
         {"--report", job.report}}) {
     if (!path.empty()) outputs.push_back({what, path, IdentityOf(path)});
   }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace lustrowidy {
 
@@ -12,5 +13,8 @@ struct PrintJob;
 // file, or two of them are one file: the same existing file through any link, hard link or
 // spelling, or the same name in the same folder for files still to be made.
 void CheckDistinctFiles(const PrintJob& job);
+// The same with the print's files given (a print on several sheets makes several) in place of
+// job.print.
+void CheckDistinctFiles(const PrintJob& job, const std::vector<std::string>& printFiles);
 
 }  // namespace lustrowidy

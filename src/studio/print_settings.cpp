@@ -9,6 +9,7 @@
 
 #include "studio/make_print.h"
 #include "studio/paper_choice.h"
+#include "studio/sheet_grid.h"
 #include "studio/studio_error.h"
 
 // Marks a text for the window's translation catalogue (lupdate looks for this name); the core
@@ -242,6 +243,38 @@ const auto kSettings = std::to_array<PrintSetting>({
      .label = QT_TRANSLATE_NOOP("PrintSetting", "Skala drukarki"),
      .tip = QT_TRANSLATE_NOOP(
          "PrintSetting", "Skala, w jakiej drukarka drukuje, w procentach prawdziwego rozmiaru.")},
+    {.id = Setting::kSheets,
+     .option = "--sheets",
+     .valueName = "NAME|WxH",
+     .value = V::kPaper,
+     .group = G::kSheets,
+     .meaning = "the printer's paper",
+     .help = "or WxH: your printer's paper; the print (on --paper) is cut into sheets of it, "
+             "only those with ink printed, and OUTPUT is a PDF of a page a sheet, the assembly "
+             "page first, or pictures NAME-assembly.EXT, NAME-A1.EXT, ...",
+     .unit = "mm",
+     .least = kLeastLengthMm,
+     .most = kMaxLengthMm},
+    {.id = Setting::kOverlap,
+     .option = "--overlap",
+     .valueName = "LENGTH",
+     .value = V::kLength,
+     .group = G::kSheets,
+     .meaning = "the glue zone between sheets",
+     .help = "how far neighbouring sheets overlap: the glue zone",
+     .unit = "mm",
+     .least = 0.0,
+     .most = kMaxLengthMm},
+    {.id = Setting::kSheetMargin,
+     .option = "--sheet-margin",
+     .valueName = "LENGTH",
+     .value = V::kLength,
+     .group = G::kSheets,
+     .meaning = "the edge the printer cannot print",
+     .help = "the edge of each sheet your printer cannot print",
+     .unit = "mm",
+     .least = 0.0,
+     .most = kMaxLengthMm},
     {.id = Setting::kFitting,
      .option = "--fitting",
      .valueName = "fit|fill",
@@ -477,6 +510,10 @@ std::string DefaultText(const PrintSetting& setting, StudioMirror kind) {
       return MmText(s.dpi);
     case Setting::kScaleCorrection:
       return MmText(s.scaleCorrectionPercent);
+    case Setting::kOverlap:
+      return mm(kDefaultOverlapMm);
+    case Setting::kSheetMargin:
+      return mm(kDefaultSheetMarginMm);
     case Setting::kFitting:
       return std::string(
           SettingOf(Setting::kFitting).names[static_cast<std::size_t>(s.fitting)].name);

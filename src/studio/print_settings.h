@@ -27,6 +27,9 @@ enum class Setting {
   kMargin,
   kDpi,
   kScaleCorrection,
+  kSheets,
+  kOverlap,
+  kSheetMargin,
   kFitting,
   kPictureWidth,
   kMirrorAt,
@@ -52,7 +55,7 @@ enum class SettingValue {
 };
 
 // The groups of the help, in its order.
-enum class SettingGroup { kMirror, kEye, kSheet, kPicture, kOutputs };
+enum class SettingGroup { kMirror, kEye, kSheet, kSheets, kPicture, kOutputs };
 
 // One of the names a kName setting takes, and what it means.
 struct SettingName {

@@ -205,6 +205,10 @@ std::pair<double, double> ParseWholeSize(std::string_view text, Setting what) {
 }
 
 PaperSize ParsePaper(std::string_view typed, DecimalSign sign) {
+  return ParsePaper(typed, sign, Setting::kPaper);
+}
+
+PaperSize ParsePaper(std::string_view typed, DecimalSign sign, Setting what) {
   const std::string signed_ = WithSign(typed, sign);
   const std::string_view text = Trimmed(typed);
   const std::string_view trimmed = Trimmed(signed_);
@@ -216,7 +220,7 @@ PaperSize ParsePaper(std::string_view typed, DecimalSign sign) {
   const auto bad = [&]() -> StudioError {
     StudioMessage message{
         MessageId::kNotPaper,
-        {SettingValueOf(Setting::kPaper), TextValue(std::string(text)), TextValue(PaperNames())}};
+        {SettingValueOf(what), TextValue(std::string(text)), TextValue(PaperNames())}};
     if (const auto mended = WithDecimalPoints(text)) {
       message.id = MessageId::kNotPaperComma;
       message.values.push_back(TextValue(*mended));
@@ -241,8 +245,7 @@ PaperSize ParsePaper(std::string_view typed, DecimalSign sign) {
   first *= *firstScale;
   second *= *secondScale;
   if (!(first > 0.0) || !(second > 0.0)) {
-    throw StudioError(
-        StudioMessage{MessageId::kPaperNotPositive, {SettingValueOf(Setting::kPaper)}});
+    throw StudioError(StudioMessage{MessageId::kPaperNotPositive, {SettingValueOf(what)}});
   }
   PaperSize paper;
   paper.shortMm = std::fmin(first, second);

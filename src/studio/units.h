@@ -49,6 +49,8 @@ struct PaperSize {
 // A4-style names (A5 .. A0, Letter, Legal, Tabloid; any letter case) or WxH with one unit for
 // both or one each ("210x297", "8.5x11in", "20cm x 30cm"). Throws StudioError.
 PaperSize ParsePaper(std::string_view text, DecimalSign sign = DecimalSign::kPoint);
+// The same for another option's paper (--sheets), named in the messages.
+PaperSize ParsePaper(std::string_view text, DecimalSign sign, Setting what);
 
 // The named sizes, in the order PaperNames() gives them.
 std::vector<PaperSize> NamedPapers();

@@ -175,6 +175,14 @@ TEST_F(PrintCommandTest, UsageErrorsSayTheOneMessageAndWhereTheHelpIs) {
       // An empty name would drop that output without a word.
       {{"--report=", picture, output}, "--report needs a file name"},
       {{"--preview", "", picture, output}, "--preview needs a file name"},
+      // A print on several sheets: the printer's paper by name or size, its options with it.
+      {{"--sheets", "B5", picture, output},
+       "--sheets: 'B5' is neither a paper name (A5, A4, A3, A2, A1, A0, Letter, Legal, Tabloid) "
+       "nor a size WxH such as 210x297mm"},
+      {{"--overlap", "5mm", picture, output},
+       "--overlap is for a print on several sheets: give --sheets or leave --overlap out"},
+      {{"--sheets", "A4", "--sheet-margin", "5,5", picture, output},
+       "--sheet-margin: '5,5' is not a length: write 5.5 (decimals take a point, not a comma)"},
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(row.message);
@@ -220,6 +228,16 @@ TEST_F(PrintCommandTest, SetupsThatCannotWorkExitOneAndLeaveNoFile) {
        "lustrowidy-cli: The sheet is too small for the mirror: its footprint, 101.6 mm across, "
        "does not fit on the printable area (30 x 30 mm); choose a larger --paper or a smaller "
        "--margin.\n"},
+      {{"--sheets", "A4", "--overlap", "20cm"},
+       "lustrowidy-cli: --overlap 200 mm is larger than the A4 sheets allow: their printable "
+       "area is 200 x 287 mm, and each sheet must reach at least 10 mm past its neighbour; make "
+       "it at most 190 mm.\n"},
+      {{"--sheets", "Letter", "--sheet-margin", "4.5in"},
+       "lustrowidy-cli: --sheet-margin 114.3 mm on both sides leaves nothing of the 215.9 mm "
+       "side of the Letter sheets: make it at most 102.9 mm.\n"},
+      {{"--sheets", "A4", "--overlap", "-1"},
+       "lustrowidy-cli: --overlap must lie between 0 and 100 m (the glue zone between sheets), "
+       "not -1.\n"},
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(row.err);

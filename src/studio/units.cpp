@@ -97,22 +97,36 @@ std::optional<std::string> WithDecimalPoints(std::string_view text) {
 // The refusal of a text that is not a `kind` of value: with the user's own text mended when a
 // decimal comma is the fault, out of range with the setting's limits when it is a number too
 // large or too small for any setting.
-[[noreturn]] void Unreadable(std::string_view text, Setting what, MessageId notKind, MessageId kind,
-                             Reading reading, bool withRange = true) {
-  StudioMessage message{notKind, {SettingValueOf(what), TextValue(std::string(text))}};
+// Who a value belongs to: a print setting (named by the front end, with its limits) or another
+// command's own option (named as typed, without limits).
+struct ValueOwner {
+  MessageValue name;
+  const PrintSetting* setting = nullptr;
+};
+
+ValueOwner OwnerOf(Setting what) {
+  return {SettingValueOf(what), &SettingOf(what)};
+}
+
+ValueOwner OwnerOf(std::string_view option) {
+  return {TextValue(std::string(option)), nullptr};
+}
+
+[[noreturn]] void Unreadable(std::string_view text, const ValueOwner& who, MessageId notKind,
+                             MessageId kind, Reading reading, bool withRange = true) {
+  StudioMessage message{notKind, {who.name, TextValue(std::string(text))}};
   if (reading == Reading::kOutOfRange) {
-    const PrintSetting& setting = SettingOf(what);
-    if (withRange && setting.most > setting.least) {
+    const PrintSetting* setting = who.setting;
+    if (withRange && setting != nullptr && setting->most > setting->least) {
       message = {MessageId::kOutOfRangeWithin,
-                 {SettingValueOf(what), TextValue(std::string(text)),
-                  MessageValueOf(RangeMessage(setting))}};
+                 {who.name, TextValue(std::string(text)), MessageValueOf(RangeMessage(*setting))}};
     } else {
-      message = {MessageId::kOutOfRangeText, {SettingValueOf(what), TextValue(std::string(text))}};
+      message = {MessageId::kOutOfRangeText, {who.name, TextValue(std::string(text))}};
     }
   } else if (const auto mended = WithDecimalPoints(text)) {
-    message = {MessageId::kDecimalComma,
-               {SettingValueOf(what), TextValue(std::string(text)), TextValue(*mended),
-                MessageValueOf({kind, {}})}};
+    message = {
+        MessageId::kDecimalComma,
+        {who.name, TextValue(std::string(text)), TextValue(*mended), MessageValueOf({kind, {}})}};
   }
   throw StudioError(message);
 }
@@ -155,7 +169,9 @@ constexpr std::array<NamedPaper, 9> kPapers{{
 
 }  // namespace
 
-double ParseNumber(std::string_view text, Setting what, DecimalSign sign) {
+namespace {
+
+double NumberOf(std::string_view text, const ValueOwner& what, DecimalSign sign) {
   const std::string signed_ = WithSign(text, sign);
   const std::string_view trimmed = Trimmed(sign == DecimalSign::kPoint ? text : signed_);
   double value = 0.0;
@@ -167,7 +183,7 @@ double ParseNumber(std::string_view text, Setting what, DecimalSign sign) {
   return value;
 }
 
-double ParseLength(std::string_view text, Setting what, DecimalSign sign) {
+double LengthOf(std::string_view text, const ValueOwner& what, DecimalSign sign) {
   const std::string signed_ = WithSign(text, sign);
   const std::string_view trimmed = Trimmed(sign == DecimalSign::kPoint ? text : signed_);
   double value = 0.0;
@@ -183,7 +199,7 @@ double ParseLength(std::string_view text, Setting what, DecimalSign sign) {
   return value * *scale;
 }
 
-std::pair<double, double> ParseWholeSize(std::string_view text, Setting what) {
+std::pair<double, double> WholeSizeOf(std::string_view text, const ValueOwner& what) {
   const std::string_view trimmed = Trimmed(text);
   const auto refuse = [&](Reading why) {
     Unreadable(trimmed, what, MessageId::kNotASize, MessageId::kKindSize, why, false);
@@ -202,6 +218,32 @@ std::pair<double, double> ParseWholeSize(std::string_view text, Setting what) {
     refuse(Reading::kNone);
   }
   return {sides[0], sides[1]};
+}
+
+}  // namespace
+
+double ParseNumber(std::string_view text, Setting what, DecimalSign sign) {
+  return NumberOf(text, OwnerOf(what), sign);
+}
+
+double ParseNumber(std::string_view text, std::string_view option) {
+  return NumberOf(text, OwnerOf(option), DecimalSign::kPoint);
+}
+
+double ParseLength(std::string_view text, Setting what, DecimalSign sign) {
+  return LengthOf(text, OwnerOf(what), sign);
+}
+
+double ParseLength(std::string_view text, std::string_view option) {
+  return LengthOf(text, OwnerOf(option), DecimalSign::kPoint);
+}
+
+std::pair<double, double> ParseWholeSize(std::string_view text, Setting what) {
+  return WholeSizeOf(text, OwnerOf(what));
+}
+
+std::pair<double, double> ParseWholeSize(std::string_view text, std::string_view option) {
+  return WholeSizeOf(text, OwnerOf(option));
 }
 
 PaperSize ParsePaper(std::string_view typed, DecimalSign sign) {

@@ -39,6 +39,11 @@ double ParseNumber(std::string_view text, Setting what, DecimalSign sign = Decim
 // naming `what`.
 std::pair<double, double> ParseWholeSize(std::string_view text, Setting what);
 
+// The same for another command's own options (not print settings), named as typed ("--feed").
+double ParseLength(std::string_view text, std::string_view option);
+double ParseNumber(std::string_view text, std::string_view option);
+std::pair<double, double> ParseWholeSize(std::string_view text, std::string_view option);
+
 // A sheet, its shorter side first.
 struct PaperSize {
   std::string name;  // "A4", or "210 x 297 mm" for a size typed as WxH

@@ -195,12 +195,8 @@ Extent ValidExtent(const RayGrid& grid, Keep keep) {
 void MirrorBox(const MirrorShape& mirror, Vector3 corners[8]) {
   double bottom = 0.0;
   double top = 0.0;
-  MirrorHeights(mirror, bottom, top);
+  MirrorExtent(mirror, bottom, top);
   const double radius = mirror.diameterMm / 2.0;
-  if (mirror.kind == StudioMirror::Sphere) {
-    bottom = std::max(0.0, mirror.centreHeightMm - radius);
-    top = mirror.centreHeightMm + radius;
-  }
   for (int k = 0; k < 8; ++k) {
     corners[k] =
         MakeVector(k & 1 ? radius : -radius, k & 2 ? top : bottom, k & 4 ? radius : -radius);
@@ -737,10 +733,7 @@ std::optional<double> WorkingEyeHeight(const PrintSetup& setup, double pictureAs
   };
   double bottom = 0.0;
   double top = 0.0;
-  MirrorHeights(setup.mirror, bottom, top);
-  if (setup.mirror.kind == StudioMirror::Sphere) {
-    top = setup.mirror.centreHeightMm + setup.mirror.diameterMm / 2.0;
-  }
+  MirrorExtent(setup.mirror, bottom, top);
   const double highest = std::max(16.0 * start, 4.0 * std::max(setup.viewer.distanceMm, top));
   const double lowest = start / 16.0;
   constexpr double kStep = 1.25;

@@ -175,9 +175,9 @@ PrintPlan MakePrint(const PrintJob& job, const RenderControl& control) {
     RenderPrint(plan, picture, both, printControl);
     since = Clock::now();
     // The view is made before either file is completed: a failure or a stop leaves neither.
-    const Bitmap view =
-        RenderEyeView(plan, {&copy.bitmap(), copy.scale()}, job.previewWidth, job.previewHeight,
-                      kPreviewRays, control.threads, control.stop, progress.preview());
+    const Bitmap view = RenderEyeView(plan, {&copy.bitmap(), static_cast<double>(copy.scale())},
+                                      job.previewWidth, job.previewHeight, kPreviewRays,
+                                      control.threads, control.stop, progress.preview());
     stageEnds("preview");
     file->finish();
     stageEnds("encode");

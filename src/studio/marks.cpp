@@ -198,7 +198,8 @@ MarksPainter::MarksPainter(const PrintPlan& plan)
   }
   legendText_ = MirrorDescription(plan.setup.mirror) + "  \u00b7  eye " + MmText(eye.distanceMm) +
                 " mm away, " + MmText(eye.heightMm) + " mm up  \u00b7  " + PaperText(plan) +
-                "  \u00b7  " + MmText(plan.dpi) + " dpi  \u00b7  print at 100 %";
+                // The resolution the print is made at, also on a preview made at another.
+                "  \u00b7  " + MmText(plan.setup.dpi) + " dpi  \u00b7  print at 100 %";
 
   // The bars' pixel lengths are their true lengths at the print's resolution, so that, printed
   // at 100 %, they measure what their labels say (within half a pixel).

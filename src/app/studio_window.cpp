@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -55,6 +56,8 @@ StudioWindow::StudioWindow(TForm1& classic, StudioPrompts prompts)
   splitter->addWidget(CreatePanes());
   splitter->setStretchFactor(1, 1);
   setCentralWidget(splitter);
+  exportHelp_ = exportButton_->toolTip();
+  CreateMenu();
 
   renderTimer_ = new QTimer(this);
   renderTimer_->setSingleShot(true);
@@ -115,6 +118,7 @@ QWidget* StudioWindow::CreateControls() {
          "obrazu na to okno."));
   connect(choose, &QPushButton::clicked, this, [this] {
     RunCommand([this] {
+      if (!picturePath_.isEmpty()) pictureDialog_->StartIn(QFileInfo(picturePath_).absolutePath());
       if (pictureDialog_->Execute()) OpenPicture(pictureDialog_->FileName());
     });
   });

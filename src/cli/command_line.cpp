@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "cli/calibrate_command.h"
 #include "cli/console_observer.h"
 #include "cli/print_command.h"
 #include "cli/text_options.h"
@@ -59,6 +60,9 @@ void PrintUsage(std::ostream& stream) {
          << "\n"
          << "Or, on its own: " << kProgram << " print [OPTIONS] PICTURE OUTPUT\n"
          << "  a print at real size for a mirror you own (see " << kProgram << " print --help)\n"
+         << "Or: " << kProgram << " calibrate [--paper NAME|WxH] OUTPUT\n"
+         << "  a page to check the printer's scale and measure a mirror (see " << kProgram
+         << " calibrate --help)\n"
          << "\n"
          << "Options (each applies to the commands after it; numbers are comma-separated):\n"
          << "  --sphere TEXT    kx, ky, kz, kr                 (default \"" << initial.sphere
@@ -210,6 +214,9 @@ int RunCommandLine(const std::vector<std::string>& arguments, std::ostream& out,
                    std::ostream& err) {
   if (!arguments.empty() && arguments.front() == "print") {
     return RunPrintCommand({arguments.begin() + 1, arguments.end()}, out, err);
+  }
+  if (!arguments.empty() && arguments.front() == "calibrate") {
+    return RunCalibrateCommand({arguments.begin() + 1, arguments.end()}, out, err);
   }
   ParsedLine line;
   try {

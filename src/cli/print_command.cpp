@@ -18,6 +18,7 @@
 #include "imaging/temporary_files.h"
 #include "model/messages.h"
 #include "studio/make_print.h"
+#include "studio/paper_choice.h"
 #include "studio/print_file.h"
 #include "studio/print_settings.h"
 #include "studio/setup_warnings.h"
@@ -204,6 +205,19 @@ class OptionReader {
   const std::map<Setting, std::string>& values_;
 };
 
+// The paper: a name, a size or auto. Without --paper a print cut into sheets takes auto.
+void ReadPaper(const OptionReader& read, PrintSetup& setup, bool cutIntoSheets) {
+  UseAutoPaperUnlessGiven(setup, read.has(Setting::kPaper), cutIntoSheets);
+  if (!read.has(Setting::kPaper)) return;
+  std::string name = read.text(Setting::kPaper);
+  std::transform(name.begin(), name.end(), name.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  setup.sheet.autoPaper = name == "auto";
+  if (!setup.sheet.autoPaper) {
+    setup.sheet.paper = AsUsage([&] { return ParsePaper(read.text(Setting::kPaper)); });
+  }
+}
+
 // The job the arguments describe.
 PrintJob JobOf(const PrintArguments& parsed) {
   if (parsed.files.size() != 2) {
@@ -247,14 +261,15 @@ PrintJob JobOf(const PrintArguments& parsed) {
     setup.viewer.heightMm =
         EyeHeightForElevation(setup.viewer.distanceMm, read.number(Setting::kEyeElevation));
   }
-  if (read.has(Setting::kPaper)) {
-    setup.sheet.paper = AsUsage([&] { return ParsePaper(read.text(Setting::kPaper)); });
-  }
+  ReadPaper(read, setup, false);
   if (read.has(Setting::kOrientation)) {
     setup.sheet.orientation = static_cast<Orientation>(read.name(Setting::kOrientation));
   }
   if (read.has(Setting::kMargin)) setup.sheet.marginMm = read.length(Setting::kMargin);
   if (read.has(Setting::kDpi)) setup.dpi = read.number(Setting::kDpi);
+  if (read.has(Setting::kScaleCorrection)) {
+    setup.scaleCorrectionPercent = read.number(Setting::kScaleCorrection);
+  }
   if (read.has(Setting::kFitting)) {
     setup.fitting = static_cast<Fitting>(read.name(Setting::kFitting));
   }
@@ -283,12 +298,16 @@ std::string Summary(const PrintJob& job, const PrintPlan& plan) {
   const PrintLayout& layout = plan.layout;
   return job.print + ": " + plan.setup.sheet.paper.name + " " +
          (layout.orientation == Orientation::Portrait ? "portrait" : "landscape") + ", " +
-         MmText(plan.dpi) + " dpi, " + std::to_string(plan.width) + " x " +
+         MmText(FileDpi(plan)) + " dpi, " + std::to_string(plan.width) + " x " +
          std::to_string(plan.height) + " pixels; " + MirrorDescription(plan.setup.mirror) +
          " centred " + MmText(layout.mirrorCentreMm.x + layout.marginMm) +
          " mm from the left and " + MmText(layout.mirrorCentreMm.y + layout.marginMm) +
          " mm from the top of the sheet; the picture shows " + MmText(layout.pictureWidthMm) +
-         " mm wide in the mirror\n";
+         " mm wide in the mirror" +
+         (plan.setup.sheet.autoPaper ? "; paper: " + PaperChoiceText(plan.setup.sheet.paper) : "") +
+         (plan.setup.scaleCorrectionPercent != 100.0 ? "; " + ScaleCorrectionText(plan.setup)
+                                                     : "") +
+         "\n";
 }
 
 }  // namespace
@@ -306,7 +325,8 @@ std::string Filled(const std::string& head, const std::string& text, std::size_t
     if (end == std::string::npos) end = text.size();
     std::string word = text.substr(start, end - start);
     const bool unit = word == "m" || word == "mm" || word == "dpi" || word == "pixels" ||
-                      word == "degrees" || word == "degrees," || word == "mm," || word == "m,";
+                      word == "degrees" || word == "degrees," || word == "mm," || word == "m," ||
+                      word == "%" || word == "%,";
     if (unit && !words.empty() && !words.back().empty() &&
         std::isdigit(static_cast<unsigned char>(words.back().back()))) {
       words.back() += ' ' + word;

@@ -804,6 +804,18 @@ std::string EyeHeightRemedy(const PrintSetup& setup, double pictureAspect,
 
 }  // namespace
 
+std::optional<PrintLayout> LayoutIfAny(const PrintSetup& setup, double pictureAspect) {
+  try {
+    CheckSetup(setup);
+  } catch (const StudioError&) {
+    return std::nullopt;
+  }
+  if (!(pictureAspect > 0.0) || !std::isfinite(pictureAspect)) return std::nullopt;
+  const Attempt attempt = TryLayout(setup, pictureAspect);
+  if (attempt.failure != Failure::kNone) return std::nullopt;
+  return attempt.layout;
+}
+
 PrintLayout LayoutPrint(const PrintSetup& setup, double pictureAspect,
                         const std::stop_token& stop) {
   CheckSetup(setup);

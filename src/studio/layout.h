@@ -2,6 +2,7 @@
 // on it, where the eye looks, and where the picture sits in the eye's view.
 #pragma once
 
+#include <optional>
 #include <stop_token>
 
 #include "geometry/vector3.h"
@@ -41,6 +42,10 @@ struct PrintLayout {
 // further layouts; a stop request ends that search with RenderCancelled.
 PrintLayout LayoutPrint(const PrintSetup& setup, double pictureAspect,
                         const std::stop_token& stop = {});
+
+// The same search without the refusal: the layout when LayoutPrint would return one, none when it
+// would refuse the setup (its checks or the search), with no search for what to change.
+std::optional<PrintLayout> LayoutIfAny(const PrintSetup& setup, double pictureAspect);
 
 // The gap kept between the anamorphosis and the edges of the printable area, and the strip kept
 // for the legend when marks are drawn.

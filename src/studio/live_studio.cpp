@@ -34,6 +34,9 @@ StudioPanes RenderStudioPanes(const PrintSetup& setup, const StudioPicture& pict
                               printHeight / (layout.printableHeightMm / kMmPerInch));
   StudioPanes panes;
   panes.plan = ResolvePlan(setup, layout, dpi, bitmap.width(), bitmap.height());
+  // The print's own resolution stays in the plan's setup: the legend names it, not the pane's.
+  const double printDpi = setup.dpi * ScaleCorrectionFactor(setup);
+  panes.plan.setup.dpi = printDpi;
   const PrintPlan& plan = panes.plan;
 
   // A mesh and samples fit for a preview: a quarter-pixel mesh error, four samples a pixel.
@@ -53,7 +56,7 @@ StudioPanes RenderStudioPanes(const PrintSetup& setup, const StudioPicture& pict
   // setup's resolution, to the picture itself where the mirror or the sheet shows it (the map
   // turned round on a field as fine as the pane's raster), and to the pane's raster only for
   // the rest of the sheet (its margins and marks); exact rays on the mirror's outline.
-  const PrintPlan exported = ResolvePlan(setup, layout, setup.dpi, bitmap.width(), bitmap.height());
+  const PrintPlan exported = ResolvePlan(setup, layout, printDpi, bitmap.width(), bitmap.height());
   const double finer = exported.dpi / plan.dpi;
   const PrintInverse inverse(exported, kLiveInverseStep * finer, finer, threads, stop);
   panes.eye = RenderEyeView(

@@ -46,7 +46,7 @@ std::string PaperText(const PrintPlan& plan) {
   const PrintLayout& layout = plan.layout;
   return plan.setup.sheet.paper.name + " " +
          (layout.orientation == Orientation::Portrait ? "portrait" : "landscape") + ", margins " +
-         MmText(layout.marginMm) + " mm";
+         MmText(layout.marginMm * PageScale(plan)) + " mm";
 }
 
 struct CairoDeleter {
@@ -198,8 +198,13 @@ MarksPainter::MarksPainter(const PrintPlan& plan)
   }
   legendText_ = MirrorDescription(plan.setup.mirror) + "  \u00b7  eye " + MmText(eye.distanceMm) +
                 " mm away, " + MmText(eye.heightMm) + " mm up  \u00b7  " + PaperText(plan) +
-                // The resolution the print is made at, also on a preview made at another.
-                "  \u00b7  " + MmText(plan.setup.dpi) + " dpi  \u00b7  print at 100 %";
+                // The resolution of the print's file, also on a preview rendered at another
+                // (whose plan keeps the print's in its setup).
+                "  \u00b7  " + MmText(plan.setup.dpi / ScaleCorrectionFactor(plan.setup)) +
+                " dpi  \u00b7  print at 100 %";
+  if (const std::string scaled = ScaleCorrectionText(plan.setup); !scaled.empty()) {
+    legendText_ += ", " + scaled;
+  }
 
   // The bars' pixel lengths are their true lengths at the print's resolution, so that, printed
   // at 100 %, they measure what their labels say (within half a pixel).

@@ -29,7 +29,7 @@ class PictureFile final : public PrintFile {
   // PNG and TIFF are compressed on `threads` threads (0: PassThreadCount()).
   PictureFile(const std::string& path, const PrintPlan& plan, OutputStage* stage, int threads)
       : writer_(OpenParallelPictureWriter(
-            path, plan.width, plan.height, Resolution{plan.dpi, plan.dpi},
+            path, plan.width, plan.height, Resolution{FileDpi(plan), FileDpi(plan)},
             [threads](int count, const std::function<void(int)>& work) {
               ForEachItem(count, threads, work);
             },
@@ -154,8 +154,10 @@ class PdfFile final : public PrintFile {
       document_ =
           std::make_unique<PoDoFo::PdfStreamedDocument>(device_.get(), PoDoFo::ePdfVersion_1_6);
       const PrintLayout& layout = plan.layout;
-      page_ = document_->CreatePage(PoDoFo::PdfRect(0.0, 0.0, PointsFromMm(layout.paperWidthMm),
-                                                    PointsFromMm(layout.paperHeightMm)));
+      const double page = PageScale(plan);  // the paper, whatever the printer's scale
+      page_ =
+          document_->CreatePage(PoDoFo::PdfRect(0.0, 0.0, PointsFromMm(layout.paperWidthMm * page),
+                                                PointsFromMm(layout.paperHeightMm * page)));
       image_ = document_->GetObjects()->CreateObject("XObject");
       PoDoFo::PdfDictionary& image = image_->GetDictionary();
       image.AddKey(PoDoFo::PdfName("Subtype"), PoDoFo::PdfName("Image"));
@@ -251,11 +253,12 @@ class PdfFile final : public PrintFile {
   // size it was made for. PDF's y axis points up from the page's bottom edge.
   std::string PageContent() const {
     const PrintLayout& layout = plan_.layout;
-    const double pointsPerPixel = kPointsPerInch / plan_.dpi;
+    const double pointsPerPixel = kPointsPerInch / FileDpi(plan_);
     const double width = plan_.width * pointsPerPixel;
     const double height = plan_.height * pointsPerPixel;
-    const double left = PointsFromMm(layout.marginMm);
-    const double bottom = PointsFromMm(layout.paperHeightMm - layout.marginMm) - height;
+    const double page = PageScale(plan_);
+    const double left = PointsFromMm(layout.marginMm * page);
+    const double bottom = PointsFromMm((layout.paperHeightMm - layout.marginMm) * page) - height;
     // Full stops whatever the program's locale (the window's may write decimal commas).
     std::ostringstream text;
     text.imbue(std::locale::classic());

@@ -7,6 +7,7 @@
 
 #include "imaging/clamped_int.h"
 #include "studio/classic_texts.h"
+#include "studio/paper_choice.h"
 #include "studio/studio_error.h"
 
 namespace lustrowidy {
@@ -44,13 +45,32 @@ void CheckRasterSize(double widthPx, double heightPx) {
 PrintPlan PlanPrint(const PrintSetup& setup, int pictureWidth, int pictureHeight) {
   if (pictureWidth <= 0 || pictureHeight <= 0) throw StudioError("The picture has no pixels");
   CheckSetup(setup);
+  const double aspect = static_cast<double>(pictureWidth) / static_cast<double>(pictureHeight);
+  PrintSetup chosen = setup;
+  if (setup.sheet.autoPaper) {
+    // The paper chosen is kept in the plan's setup, which still says it was chosen. It is
+    // chosen for the paper's true size; a scale correction then lays it out again.
+    const PaperChoice choice = ChoosePaper(setup, aspect);
+    chosen.sheet.paper = choice.paper;
+    if (setup.scaleCorrectionPercent == 100.0) {
+      return ResolvePlan(chosen, choice.layout, setup.dpi, pictureWidth, pictureHeight);
+    }
+  }
+  // The sheet as the printer puts it on the paper, at the resolution that makes up for it.
+  PrintSetup printed = chosen;
+  printed.sheet.autoPaper = false;
+  const double sheetScale = std::min(1.0, setup.scaleCorrectionPercent / 100.0);
+  printed.sheet.paper.shortMm *= sheetScale;
+  printed.sheet.paper.longMm *= sheetScale;
+  printed.sheet.marginMm *= sheetScale;
+  printed.dpi = setup.dpi * ScaleCorrectionFactor(setup);
   // Refuse an oversized raster before the layout search, whatever the orientation.
-  const double pixelsPerMm = PixelsPerMm(setup.dpi);
-  CheckRasterSize((setup.sheet.paper.shortMm - 2.0 * setup.sheet.marginMm) * pixelsPerMm,
-                  (setup.sheet.paper.longMm - 2.0 * setup.sheet.marginMm) * pixelsPerMm);
-  const PrintLayout layout =
-      LayoutPrint(setup, static_cast<double>(pictureWidth) / static_cast<double>(pictureHeight));
-  return ResolvePlan(setup, layout, setup.dpi, pictureWidth, pictureHeight);
+  const double pixelsPerMm = PixelsPerMm(printed.dpi);
+  const Sheet& sheet = printed.sheet;
+  CheckRasterSize((sheet.paper.shortMm - 2.0 * sheet.marginMm) * pixelsPerMm,
+                  (sheet.paper.longMm - 2.0 * sheet.marginMm) * pixelsPerMm);
+  const PrintLayout layout = LayoutPrint(printed, aspect);
+  return ResolvePlan(chosen, layout, printed.dpi, pictureWidth, pictureHeight);
 }
 
 PrintPlan ResolvePlan(const PrintSetup& setup, const PrintLayout& layout, double dpi,
@@ -101,6 +121,24 @@ PrintPlan ResolvePlan(const PrintSetup& setup, const PrintLayout& layout, double
   const int y1 = ClampedTo(std::floor(top + s2 * frame.height + 1e-9));
   plan.pictureRect = {x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0)};
   return plan;
+}
+
+double ScaleCorrectionFactor(const PrintSetup& setup) {
+  return 100.0 / setup.scaleCorrectionPercent;
+}
+
+double FileDpi(const PrintPlan& plan) {
+  return plan.dpi / ScaleCorrectionFactor(plan.setup);
+}
+
+double PageScale(const PrintPlan& plan) {
+  return 1.0 / std::min(1.0, plan.setup.scaleCorrectionPercent / 100.0);
+}
+
+std::string ScaleCorrectionText(const PrintSetup& setup) {
+  if (setup.scaleCorrectionPercent == 100.0) return "";
+  return "scaled by " + MmText(100.0 * ScaleCorrectionFactor(setup)) + " % for a printer at " +
+         MmText(setup.scaleCorrectionPercent) + " %";
 }
 
 void ViewToCamera(const PrintPlan& plan, double column, double row, double& x, double& y) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "scene/read_scene.h"
 #include "studio/layout.h"
@@ -44,6 +45,20 @@ inline constexpr int kMaxPrintSide = 32000;  // also the widest picture cairo dr
 
 // The layout of the setup for a picture of this size, at the setup's resolution.
 PrintPlan PlanPrint(const PrintSetup& setup, int pictureWidth, int pictureHeight);
+
+// The printer's scaling made up for (PrintSetup::scaleCorrectionPercent, P): the print is laid
+// out in true millimetres on the page as the printer puts it on the paper (the sheet and its
+// margins at P %, or as they are for a printer that enlarges, whose page would not fit the
+// paper), and rendered at 100 / P times the resolution its file states. So the file's page is
+// the paper, its raster the printable area, and the printer's P % brings every length of the
+// print to its true size. plan.dpi is the raster's pixels per true inch.
+double ScaleCorrectionFactor(const PrintSetup& setup);  // 100 / P
+// The resolution the print's file states.
+double FileDpi(const PrintPlan& plan);
+// The file's page millimetres per millimetre of the layout's sheet (1 / min(1, P / 100)).
+double PageScale(const PrintPlan& plan);
+// "scaled by 101.5 % for a printer at 98.5 %", or empty when the printer needs no correction.
+std::string ScaleCorrectionText(const PrintSetup& setup);
 
 // The same layout at another resolution (the live studio's small panes).
 PrintPlan ResolvePlan(const PrintSetup& setup, const PrintLayout& layout, double dpi,

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "studio/make_print.h"
+#include "studio/paper_choice.h"
 #include "studio/studio_error.h"
 
 namespace lustrowidy {
@@ -36,12 +37,14 @@ constexpr MirrorSet kTubesAndCones = MirrorBit(StudioMirror::Cylinder) |
                                      MirrorBit(StudioMirror::ConeApexUp) |
                                      MirrorBit(StudioMirror::ConeApexDown);
 
+static_assert(kAutoPaperShare == 0.9, "--paper's help gives the share");
+
 using V = SettingValue;
 using G = SettingGroup;
 
 // The limits of the lengths: positive ones from a tenth of a millimetre (the finest a length is
 // shown or measured) to kMaxLengthMm, the others from 0.
-const std::array<PrintSetting, 21> kSettings{{
+const std::array<PrintSetting, 22> kSettings{{
     {.id = Setting::kMirror,
      .option = "--mirror",
      .valueName = "KIND",
@@ -129,11 +132,14 @@ const std::array<PrintSetting, 21> kSettings{{
      .mostExcluded = true},
     {.id = Setting::kPaper,
      .option = "--paper",
-     .valueName = "NAME|WxH",
+     .valueName = "NAME|WxH|auto",
      .value = V::kPaper,
      .group = G::kSheet,
      .meaning = "the sheet's sides",
-     .help = "or a size such as 300x400mm",  // the help puts PaperNames() first
+     // The help puts PaperNames() first.
+     .help = "or a size such as 300x400mm, or auto: the smallest of these (else the smallest "
+             "size in whole cm) on which the print fits, the picture at least 90 % as wide as "
+             "no sheet would limit it",
      .unit = "mm",
      .least = kLeastLengthMm,
      .most = kMaxLengthMm},
@@ -164,6 +170,18 @@ const std::array<PrintSetting, 21> kSettings{{
      .unit = "dpi",
      .least = kMinDpi,
      .most = kMaxDpi},
+    {.id = Setting::kScaleCorrection,
+     .option = "--scale-correction",
+     .valueName = "PERCENT",
+     .value = V::kNumber,
+     .group = G::kSheet,
+     .meaning = "the printer's scale",
+     .help = "the printer prints at PERCENT of true size (the 100 mm bar of lustrowidy-cli "
+             "calibrate's page measures PERCENT mm): the print is made 100/PERCENT times as "
+             "large, so that printed at 100 % it measures true size; the legend says so",
+     .unit = "%",
+     .least = kLeastScalePercent,
+     .most = kMostScalePercent},
     {.id = Setting::kFitting,
      .option = "--fitting",
      .valueName = "fit|fill",
@@ -365,6 +383,8 @@ std::string DefaultText(const PrintSetting& setting, StudioMirror kind) {
       return mm(s.sheet.marginMm);
     case Setting::kDpi:
       return MmText(s.dpi);
+    case Setting::kScaleCorrection:
+      return MmText(s.scaleCorrectionPercent);
     case Setting::kFitting:
       return std::string(
           SettingOf(Setting::kFitting).names[static_cast<std::size_t>(s.fitting)].name);

@@ -25,6 +25,7 @@ enum class Setting {
   kOrientation,
   kMargin,
   kDpi,
+  kScaleCorrection,
   kFitting,
   kPictureWidth,
   kMirrorAt,

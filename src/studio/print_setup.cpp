@@ -138,10 +138,20 @@ void CheckSetup(const PrintSetup& setup) {
   check(Setting::kEyeDistance, setup.viewer.distanceMm);
   check(Setting::kEyeHeight, setup.viewer.heightMm);
   check(Setting::kDpi, setup.dpi);
+  check(Setting::kScaleCorrection, setup.scaleCorrectionPercent);
   const Sheet& sheet = setup.sheet;
+  check(Setting::kMargin, sheet.marginMm);
+  if (sheet.autoPaper) {
+    if (setup.pictureWidthMm) check(Setting::kPictureWidth, *setup.pictureWidthMm);
+    if (setup.mirrorCentreMm) {
+      check(Setting::kMirrorAt, setup.mirrorCentreMm->x);
+      check(Setting::kMirrorAt, setup.mirrorCentreMm->y);
+    }
+    CheckEye(mirror, setup.viewer);
+    return;
+  }
   check(Setting::kPaper, sheet.paper.shortMm);
   check(Setting::kPaper, sheet.paper.longMm);
-  check(Setting::kMargin, sheet.marginMm);
   const double printableShort = sheet.paper.shortMm - 2.0 * sheet.marginMm;
   if (!(printableShort >= kMinPrintableMm)) {
     throw StudioError(

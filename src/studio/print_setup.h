@@ -45,6 +45,9 @@ struct Sheet {
   PaperSize paper;
   Orientation orientation = Orientation::Auto;
   double marginMm = 10.0;  // on every side; the printable area is the sheet less the margins
+  // The paper is chosen for the print (ChoosePaper, when the print is planned): `paper` is then
+  // the one chosen, or unused before that.
+  bool autoPaper = false;
 };
 
 struct PointMm {
@@ -59,6 +62,8 @@ struct PrintSetup {
   double dpi = 300.0;
   Fitting fitting = Fitting::Fit;
   bool marks = true;  // footprint, centre cross, arrow to the eye and legend
+  // The printer prints at this percentage of true size; the print makes up for it (PlanPrint).
+  double scaleCorrectionPercent = 100.0;
   // Fixed instead of chosen: the mirror's centre from the sheet's top-left corner, and the
   // picture's width as it appears in the mirror (its angle across as the eye sees it, in
   // millimetres at the mirror's axis).
@@ -78,10 +83,14 @@ inline constexpr double kLeastLengthMm = 0.1;
 inline constexpr double kMinDpi = 10.0;
 inline constexpr double kMaxDpi = 4800.0;
 inline constexpr double kMinPrintableMm = 20.0;
+// A printer that scales by more than a fifth is set to fit the page, not to 100 %.
+inline constexpr double kLeastScalePercent = 80.0;
+inline constexpr double kMostScalePercent = 120.0;
 
 // Refuses, with a message saying what to change, the setups no geometry can serve: sizes that
 // are not positive, a resolution out of range, margins that leave no sheet, the eye inside or
-// under the mirror, a mirror wider than the printable area.
+// under the mirror, a mirror wider than the printable area. With an auto paper the sheet's own
+// checks wait for the paper chosen.
 void CheckSetup(const PrintSetup& setup);
 
 // The radius of the circle the mirror covers seen from straight above: the tube's and the

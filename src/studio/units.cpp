@@ -230,6 +230,13 @@ PaperSize ParsePaper(std::string_view text) {
   return paper;
 }
 
+std::vector<PaperSize> NamedPapers() {
+  std::vector<PaperSize> papers;
+  for (const NamedPaper& paper : kPapers)
+    papers.push_back({paper.name, paper.shortMm, paper.longMm});
+  return papers;
+}
+
 std::string PaperNames() {
   std::string names;
   for (const NamedPaper& paper : kPapers) {

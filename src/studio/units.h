@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace lustrowidy {
 
@@ -42,6 +43,9 @@ struct PaperSize {
 // A4-style names (A5 .. A0, Letter, Legal, Tabloid; any letter case) or WxH with one unit for
 // both or one each ("210x297", "8.5x11in", "20cm x 30cm"). Throws StudioError.
 PaperSize ParsePaper(std::string_view text);
+
+// The named sizes, in the order PaperNames() gives them.
+std::vector<PaperSize> NamedPapers();
 
 // The named sizes, for help texts: "A5, A4, A3, A2, A1, A0, Letter, Legal, Tabloid".
 std::string PaperNames();

@@ -395,5 +395,83 @@ TEST_F(PrintCommandTest, VerboseShowsEachStagesTime) {
   EXPECT_EQ(quiet.err, "");
 }
 
+TEST_F(PrintCommandTest, PaperAutoSaysWhichPaperAndWhy) {
+  // The tube 100 x 200 mm seen from 400 / 300 mm needs A2; "auto" in any letter case.
+  const PrintRun run =
+      Print({"--diameter", "100", "--height", "200", "--paper", "Auto", "--dpi", "10", "--report",
+             PathOf("report.json"), PathOf("picture.bmp"), PathOf("print.png")});
+  ASSERT_EQ(run.status, kExitSuccess) << run.err;
+  EXPECT_EQ(run.out.rfind(PathOf("print.png") + ": A2 landscape, 10 dpi, 226 x 157 pixels; ", 0),
+            0u)
+      << run.out;
+  const std::string why = "; paper: A2 (the smallest standard paper on which the print fits)\n";
+  ASSERT_GE(run.out.size(), why.size());
+  EXPECT_EQ(run.out.substr(run.out.size() - why.size()), why);
+  const PrintRun given = Print({"--diameter", "100", "--height", "200", "--paper", "A3", "--dpi",
+                                "10", PathOf("picture.bmp"), PathOf("a3.png")});
+  ASSERT_EQ(given.status, kExitSuccess) << given.err;
+  EXPECT_EQ(given.out.find("paper:"), std::string::npos) << given.out;
+}
+
+TEST_F(PrintCommandTest, ScaleCorrectionIsSaidAndBounded) {
+  const PrintRun run = Print(
+      {"--scale-correction", "98.5", "--dpi", "10", PathOf("picture.bmp"), PathOf("print.png")});
+  ASSERT_EQ(run.status, kExitSuccess) << run.err;
+  EXPECT_NE(run.out.find(": A4 landscape, 10 dpi, "), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("; scaled by 101.5 % for a printer at 98.5 %\n"), std::string::npos)
+      << run.out;
+  for (const char* percent : {"79.9", "120.5"}) {
+    const PrintRun refused = Print({"--scale-correction", percent, "--dpi", "10",
+                                    PathOf("picture.bmp"), PathOf("refused.png")});
+    EXPECT_EQ(refused.status, kExitCommandFailed);
+    EXPECT_EQ(refused.err,
+              "lustrowidy-cli: --scale-correction must lie between 80 and 120 % (the "
+              "printer's scale), not " +
+                  std::string(percent) + ".\n");
+  }
+  EXPECT_FALSE(std::filesystem::exists(PathOf("refused.png")));
+}
+
+TEST_F(PrintCommandTest, CalibrateWritesThePageOrSaysWhyNot) {
+  const auto calibrate = [](std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), "calibrate");
+    std::ostringstream out, err;
+    const int status = RunCommandLine(arguments, out, err);
+    return PrintRun{status, out.str(), err.str()};
+  };
+  const PrintRun made = calibrate({"--paper", "Letter", PathOf("page.pdf")});
+  ASSERT_EQ(made.status, kExitSuccess) << made.err;
+  EXPECT_EQ(made.out, PathOf("page.pdf") +
+                          ": calibration page on Letter (215.9 x 279.4 mm); print it at 100 % and "
+                          "measure the 100 mm bar\n");
+  EXPECT_TRUE(std::filesystem::exists(PathOf("page.pdf")));
+  const PrintRun help = calibrate({"--help"});
+  EXPECT_EQ(help.status, kExitSuccess);
+  EXPECT_NE(help.out.find("--scale-correction P"), std::string::npos) << help.out;
+  const struct {
+    std::vector<std::string> arguments;
+    int status;
+    const char* message;
+  } refusals[] = {
+      {{}, kExitUsage, "lustrowidy-cli: calibrate needs an OUTPUT file\n"},
+      {{"--paper", "A9", PathOf("a9.pdf")}, kExitUsage, "lustrowidy-cli: --paper: 'A9' is neither"},
+      {{"--dpi", "5", PathOf("low.png")},
+       kExitCommandFailed,
+       "lustrowidy-cli: --dpi must lie between 10 and 4800 dpi"},
+      {{"--mirror", "sphere", PathOf("m.pdf")},
+       kExitUsage,
+       "lustrowidy-cli: unknown option '--mirror'"},
+      {{"--paper", "140x200", PathOf("small.pdf")},
+       kExitCommandFailed,
+       "lustrowidy-cli: The calibration page needs a sheet of at least 145 x 180 mm"},
+  };
+  for (const auto& row : refusals) {
+    const PrintRun run = calibrate(row.arguments);
+    EXPECT_EQ(run.status, row.status) << run.err;
+    EXPECT_EQ(run.err.rfind(row.message, 0), 0u) << run.err;
+  }
+  EXPECT_EQ(Names(), (std::vector<std::string>{"page.pdf", "picture.bmp"}));
+}
+
 }  // namespace
 }  // namespace lustrowidy

@@ -246,6 +246,85 @@ TEST_F(PrintFileTest, ScaleBarsMeasureTheirLengthOnTheRasterAndOnThePdfPage) {
   }
 }
 
+// A printer that prints at P % of true size: the raster is made at 100 / P times the file's
+// resolution, so the footprint measures 100 / P times as many pixels, the file still states the
+// resolution asked for, the PDF's page is still the paper, and on it the 100 mm bar measures
+// 100 / P times 100 mm: the printer's P % brings it to 100 mm.
+TEST_F(PrintFileTest, ScaleCorrectionEnlargesThePrintByTheInverseOfThePrintersScale) {
+  Bitmap white(160, 120);
+  for (int y = 0; y < 120; ++y) {
+    for (int x = 0; x < 160; ++x) white.setPixel(x, y, 0xffffff);
+  }
+  SavePictureToFile(white, PathOf("white.bmp"));  // all the ink is the marks'
+  constexpr double kDpi = 127;
+  double plainDiameter = 0.0;
+  for (const double percent : {100.0, 98.5, 110.0}) {
+    SCOPED_TRACE(percent);
+    PrintJob job = Job("print.png");
+    job.picture = PathOf("white.bmp");
+    job.setup.dpi = kDpi;
+    job.setup.scaleCorrectionPercent = percent;
+    const PrintPlan plan = MakePrint(job);
+    const double factor = 100.0 / percent;
+    EXPECT_DOUBLE_EQ(FileDpi(plan), kDpi);
+    Bitmap print;
+    LoadPictureFromFile(print, PathOf("print.png"));
+    ASSERT_TRUE(print.resolution().has_value());
+    EXPECT_NEAR(print.resolution()->xDpi, kDpi, 0.01);
+    // The footprint's outline across the row through its centre.
+    const int row = static_cast<int>(plan.centreY);
+    int left = -1;
+    int right = -1;
+    for (int x = 0; x < print.width(); ++x) {
+      if (print.row(row)[3 * x] < 128) {
+        if (left < 0) left = x;
+        right = x;
+      }
+    }
+    ASSERT_GE(left, 0);
+    const double diameter = right - left + 1;
+    if (percent == 100.0) {
+      plainDiameter = diameter;
+      EXPECT_NEAR(diameter, 50 * kDpi / 25.4, 1.0);
+    } else {
+      EXPECT_NEAR(diameter, plainDiameter * factor, 1.5);
+    }
+    const MarksPainter marks(plan);
+    if (percent == 100.0) {
+      EXPECT_EQ(marks.legendText().find("scaled"), std::string::npos) << marks.legendText();
+    } else {
+      EXPECT_NE(marks.legendText().find(ScaleCorrectionText(plan.setup)), std::string::npos)
+          << marks.legendText();
+    }
+
+    job.print = PathOf("print.pdf");
+    MakePrint(job);
+    const std::string pdf = Text("print.pdf");
+    double pageWidth = 0.0;
+    double pageHeight = 0.0;
+    ASSERT_EQ(std::sscanf(pdf.c_str() + pdf.find("/MediaBox") + 9, " [ 0 0 %lf %lf ]", &pageWidth,
+                          &pageHeight),
+              2);
+    EXPECT_NEAR(pageWidth, 148 / 25.4 * 72, 1e-3);  // A5 portrait whatever the printer
+    EXPECT_NEAR(pageHeight, 210 / 25.4 * 72, 1e-3);
+    ASSERT_EQ(Shell("pdftoppm -r 508 -png -singlefile '" + PathOf("print.pdf") + "' '" +
+                    PathOf("page") + "'"),
+              0);
+    Bitmap page;
+    LoadPictureFromFile(page, PathOf("page.png"));
+    const ScaleBar& bar = marks.scaleBars().at(0);
+    ASSERT_EQ(bar.lengthMm, 100.0);
+    // The bar's row on the page: the raster's pixels are 1 / kDpi inch on it.
+    const double pageMm = 20.0;
+    const double perFileMm = kDpi / 25.4;
+    const double margin = 10.0;
+    const DarkRun printed = DarkRunThrough(
+        page, static_cast<int>((margin + (bar.x + bar.length / 2.0) / perFileMm) * pageMm),
+        static_cast<int>((margin + (bar.y + 0.5) / perFileMm) * pageMm));
+    EXPECT_NEAR(printed.length / pageMm, 100.0 * factor, 0.15);
+  }
+}
+
 // Each picture format records the print's 40 dpi (BMP and PNG in whole pixels per metre, 1575,
 // which reads back as 40.005) and, all but JPEG, the raster to the bit.
 TEST_F(PrintFileTest, PictureFormatsCarryTheResolution) {

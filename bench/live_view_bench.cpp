@@ -28,6 +28,11 @@ constexpr int kEyeHeight = 610;
 constexpr int kPrintSide = 560;
 constexpr int kExactRays = 8;
 
+// The smoke run's coarse references: fewer rays, a coarser inverse.
+bool Smoke() {
+  return std::getenv("LIVE_VIEW_SMOKE") != nullptr;
+}
+
 const Bitmap& Picture() {
   static const Bitmap picture = MakeTestPicture(4000, 3000);
   return picture;
@@ -57,12 +62,13 @@ void BM_LiveEyeViewFidelity(benchmark::State& state) {
   const PrintPlan full =
       ResolvePlan(setup, panes.plan.layout, setup.dpi, Picture().width(), Picture().height());
   const EyeViewFraming framing = FrameEyeView(full, kEyeWidth, kEyeHeight, EyeViewFrame::kPicture);
-  const EyeViewRays exactRays{EyeViewMethod::kExact, kExactRays, EyeViewFrame::kPicture};
+  const EyeViewRays exactRays{EyeViewMethod::kExact, Smoke() ? 1 : kExactRays,
+                              EyeViewFrame::kPicture};
   BitmapSink print(full.width, full.height);
   RenderPrint(full, picture.sampler(), print);
   // The exact view: many exact rays a pixel, each reading the picture through the print's map
   // (turned round finely for the sheet seen directly), the rest of the sheet from the print.
-  const PrintInverse inverse(full, 1.0, 2.0);
+  const PrintInverse inverse(full, Smoke() ? 8.0 : 1.0, Smoke() ? 8.0 : 2.0);
   const Bitmap exact = RenderEyeView(
       full, {&print.bitmap(), 1, &picture.sampler(), &inverse, print.paperFlags().data()}, framing,
       kEyeWidth, kEyeHeight, exactRays);
@@ -90,7 +96,7 @@ void BM_LiveEyeViewFidelity(benchmark::State& state) {
 BENCHMARK(BM_LiveEyeViewFidelity)
     ->DenseRange(0, 3)
     ->ArgName("mirror")
-    ->Iterations(3)
+    ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 

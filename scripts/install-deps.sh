@@ -10,13 +10,16 @@ purpose=${1:-build}
 # its narrow font is Liberation Sans or DejaVu Sans Condensed. The picture formats: libspng
 # (PNG), libjpeg-turbo (JPEG), libtiff, libwebp and Little CMS (colour profiles), found through
 # pkg-config (pkgconf); prints are compressed on every core with zlib (PNG) and libdeflate (TIFF).
-# The print studio draws its marks with cairo (found through pkg-config; its legend in DejaVu
-# Sans), writes its PDF pages with PoDoFo (pkg-config, libpodofo) and its report with
-# nlohmann-json.
+# The Polish window loads Qt's own Polish texts (its file dialogs and buttons) from
+# qt6-translations-l10n. The print studio draws its marks with cairo (found through pkg-config;
+# its legend in DejaVu Sans), writes its PDF pages with PoDoFo (pkg-config, libpodofo) and its
+# report with nlohmann-json. Line art is written to DXF with dxflib (libdxflib-dev) and read from
+# SVG with Qt SVG (qt6-svg-dev); raster line drawings are traced with potrace (libpotrace-dev).
 packages=(cmake ninja-build g++ pkgconf libgtest-dev libbenchmark-dev
           qt6-base-dev qt6-tools-dev qt6-l10n-tools fonts-liberation2 fonts-dejavu-core
           libspng-dev libjpeg62-turbo-dev libtiff-dev libwebp-dev liblcms2-dev zlib1g-dev libdeflate-dev
-          libcairo2-dev libpodofo-dev nlohmann-json3-dev)
+          libcairo2-dev libpodofo-dev nlohmann-json3-dev qt6-translations-l10n libdxflib-dev
+          qt6-svg-dev libpotrace-dev)
 case "$purpose" in
   # test.sh: clang and its libFuzzer runtime for scripts/fuzz.sh; Xvfb, xauth (for xvfb-run)
   # and the X11 headers for the window's smoke test; localedef for a decimal-comma locale;

@@ -2,6 +2,7 @@
 #include "language.h"
 
 #include <QCoreApplication>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QPointer>
 #include <QTranslator>
@@ -12,6 +13,7 @@ namespace lustrowidy::app {
 namespace {
 
 Language current = Language::Polish;
+QPointer<QTranslator> qtPolish;  // Qt's own texts in Polish, while the window speaks Polish
 
 }  // namespace
 
@@ -33,6 +35,10 @@ Language CurrentLanguage() {
   return current;
 }
 
+bool QtSpeaksPolish() {
+  return qtPolish != nullptr;
+}
+
 void UseLanguage(Language language) {
   // One translator for the whole run, owned by the application object.
   static QPointer<QTranslator> installed;
@@ -41,7 +47,23 @@ void UseLanguage(Language language) {
     QCoreApplication::removeTranslator(installed);
     delete installed.data();
   }
-  if (language == Language::Polish) return;
+  if (qtPolish) {
+    QCoreApplication::removeTranslator(qtPolish);
+    delete qtPolish.data();
+  }
+  if (language == Language::Polish) {
+    // Qt's own dialogs and buttons ("Look in", "Cancel") in Polish, from Qt's translations
+    // (Debian's qt6-translations-l10n); without them they stay in English.
+    auto* qt = new QTranslator(QCoreApplication::instance());
+    if (qt->load(QLocale(QLocale::Polish, QLocale::Poland), QStringLiteral("qtbase"),
+                 QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+      QCoreApplication::installTranslator(qt);
+      qtPolish = qt;
+    } else {
+      delete qt;
+    }
+    return;
+  }
   auto* english = new QTranslator(QCoreApplication::instance());
   if (!english->load(QStringLiteral(":/i18n/lustrowidy_en.qm"))) {
     delete english;

@@ -17,8 +17,12 @@ Language LanguageFor(const QStringList& uiLanguages);
 Language SystemLanguage();
 
 // Makes every text of the application speak `language`: installs the English translation, or
-// none for Polish. Throws when the translation built into the program cannot be loaded.
+// for Polish Qt's own Polish translation (its dialogs and buttons). Throws when the translation
+// built into the program cannot be loaded.
 void UseLanguage(Language language);
+
+// True while Qt's own Polish translation is installed.
+bool QtSpeaksPolish();
 
 // The language of the last UseLanguage (Polish before any).
 Language CurrentLanguage();

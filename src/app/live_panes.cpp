@@ -7,6 +7,7 @@
 
 #include "model/messages.h"
 #include "studio/studio_error.h"
+#include "studio_words.h"
 
 namespace lustrowidy::app {
 
@@ -55,7 +56,7 @@ void LivePanes::Work(const std::stop_token& quit) {
     } catch (const RenderCancelled&) {
       cancelled = true;
     } catch (const std::exception& failure) {
-      outcome.failure = QString::fromLocal8Bit(FailureMessage(failure).c_str());
+      outcome.failure = WindowFailure(failure);
     } catch (...) {
       outcome.failure = QStringLiteral("Unknown error");
     }

@@ -8,6 +8,7 @@
 
 #include "model/messages.h"
 #include "studio/studio_error.h"
+#include "studio_words.h"
 
 namespace lustrowidy::app {
 
@@ -40,7 +41,7 @@ void PrintExport::Start(const PrintJob& job) {
       ending = Ending::Stopped;
     } catch (const std::exception& error) {
       ending = Ending::Failed;
-      failure = QString::fromLocal8Bit(FailureMessage(error).c_str());
+      failure = WindowFailure(error);
     } catch (...) {
       ending = Ending::Failed;
     }

@@ -20,14 +20,36 @@
 #include "qt_bridge.h"
 #include "studio/units.h"
 #include "studio_pane.h"
+#include "studio_words.h"
 #include "window_font.h"
 
 namespace lustrowidy::app {
 namespace {
 
-QString LengthHelp() {
-  return StudioWindow::tr("Długość w milimetrach; można też dopisać jednostkę: cm albo in.");
-}
+// The settings of the form, in its order, with their fields' object names. Every row is made
+// from the settings table: its label, unit, tooltip, limits and names.
+struct FormRow {
+  Setting id;
+  const char* name;
+};
+constexpr FormRow kFormRows[] = {
+    {Setting::kMirror, "MirrorKind"},
+    {Setting::kDiameter, "Diameter"},
+    {Setting::kHeight, "MirrorHeight"},
+    {Setting::kCentreHeight, "CentreHeight"},
+    {Setting::kApexHeight, "ApexHeight"},
+    {Setting::kEyeDistance, "EyeDistance"},
+    {Setting::kEyeHeight, "EyeHeight"},
+    {Setting::kPaper, "Paper"},
+    {Setting::kOrientation, "Orientation"},
+    {Setting::kMargin, "Margin"},
+    {Setting::kDpi, "Dpi"},
+    {Setting::kFitting, "Fitting"},
+    {Setting::kMarks, "Marks"},
+};
+
+// Lines the message area holds without growing; a longer message scrolls inside it.
+constexpr int kMessageLines = 6;
 
 }  // namespace
 
@@ -73,38 +95,40 @@ StudioWindow::StudioWindow(TForm1& classic, StudioPrompts prompts)
   };
 
   ApplyKindDefaults();
-  ShowKindRows();
+  EnableKindRows();
   resize(1180, 680);
 }
 
 StudioWindow::~StudioWindow() = default;
 
-QLineEdit* StudioWindow::AddLengthRow(QFormLayout* form, const char* name, const QString& label,
-                                      const QString& help) {
-  auto* edit = Create<QLineEdit>(form->parentWidget(), name);
-  edit->setToolTip(help + QLatin1Char('\n') + LengthHelp());
-  auto* caption = new QLabel(label, form->parentWidget());
-  caption->setToolTip(edit->toolTip());
-  caption->setBuddy(edit);
-  form->addRow(caption, edit);
-  connect(edit, &QLineEdit::textChanged, this, &StudioWindow::RenderSoon);
-  return edit;
-}
-
 QWidget* StudioWindow::CreateControls() {
   auto* scroll = new QScrollArea(this);
   scroll->setObjectName("StudioControls");
   scroll->setWidgetResizable(true);
-  scroll->setMinimumWidth(330);
+  scroll->setMinimumWidth(360);
   auto* column = new QWidget(scroll);
   auto* layout = new QVBoxLayout(column);
   auto* formHolder = new QWidget(column);
   form_ = new QFormLayout(formHolder);
   form_->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+  form_->setRowWrapPolicy(QFormLayout::DontWrapRows);
   layout->addWidget(formHolder);
+  AddPictureRow(formHolder);
+  for (const FormRow& row : kFormRows) AddSettingRow(formHolder, row.id, row.name);
+  connect(mirror_, &QComboBox::currentIndexChanged, this, [this] {
+    ApplyKindDefaults();
+    EnableKindRows();
+  });
+  connect(diameter_, &QLineEdit::textChanged, this, &StudioWindow::FollowDiameter);
+  layout->addWidget(CreateMessageArea(column));
+  AddActions(column, layout);
+  layout->addStretch(1);
+  scroll->setWidget(column);
+  return scroll;
+}
 
-  // The picture.
-  auto* pictureRow = new QWidget(formHolder);
+void StudioWindow::AddPictureRow(QWidget* holder) {
+  auto* pictureRow = new QWidget(holder);
   auto* pictureLayout = new QHBoxLayout(pictureRow);
   pictureLayout->setContentsMargins(0, 0, 0, 0);
   pictureName_ = Create<QLineEdit>(pictureRow, "PictureName");
@@ -125,90 +149,106 @@ QWidget* StudioWindow::CreateControls() {
   pictureLayout->addWidget(pictureName_, 1);
   pictureLayout->addWidget(choose);
   form_->addRow(tr("Obraz"), pictureRow);
+}
 
-  // The mirror as it is measured.
-  mirror_ = Create<QComboBox>(formHolder, "MirrorKind");
-  mirror_->addItem(tr("Walec"), static_cast<int>(StudioMirror::Cylinder));
-  mirror_->addItem(tr("Kula"), static_cast<int>(StudioMirror::Sphere));
-  mirror_->addItem(tr("Stożek wierzchołkiem do góry"), static_cast<int>(StudioMirror::ConeApexUp));
-  mirror_->addItem(tr("Stożek wierzchołkiem w dół"), static_cast<int>(StudioMirror::ConeApexDown));
-  mirror_->setToolTip(
-      tr("Lustro, które masz. Zmiana rodzaju wpisuje jego typowe wymiary i "
-         "miejsce oka."));
-  form_->addRow(tr("Lustro"), mirror_);
-  connect(mirror_, &QComboBox::currentIndexChanged, this, [this] {
-    ApplyKindDefaults();
-    ShowKindRows();
-  });
-  diameter_ = AddLengthRow(form_, "Diameter", tr("Średnica"),
-                           tr("Średnica lustra: walca, kuli, podstawy stożka stojącego na "
-                              "podstawie, górnej krawędzi stożka odwróconego."));
-  connect(diameter_, &QLineEdit::textChanged, this, &StudioWindow::FollowDiameter);
-  height_ = AddLengthRow(form_, "MirrorHeight", tr("Wysokość"),
-                         tr("Wysokość walca albo stożka, od końca do końca."));
-  centreHeight_ = AddLengthRow(form_, "CentreHeight", tr("Środek kuli nad kartką"),
-                               tr("Wysokość środka kuli nad kartką; połowa średnicy, gdy kula "
-                                  "leży na kartce."));
-  apexHeight_ = AddLengthRow(form_, "ApexHeight", tr("Wierzchołek nad kartką"),
-                             tr("Wysokość wierzchołka odwróconego stożka nad kartką (na "
-                                "podstawce)."));
-
-  // The viewer.
-  eyeDistance_ = AddLengthRow(form_, "EyeDistance", tr("Oko: odległość"),
-                              tr("Odległość oka od osi lustra, w poziomie; 0: oko dokładnie nad "
-                                 "lustrem. Oko patrzy od dolnej krawędzi kartki."));
-  eyeHeight_ =
-      AddLengthRow(form_, "EyeHeight", tr("Oko: wysokość"), tr("Wysokość oka nad kartką."));
-
-  // The sheet and the print.
-  paper_ = Create<QComboBox>(formHolder, "Paper");
-  paper_->setEditable(true);
-  for (const char* name : {"A5", "A4", "A3", "A2", "A1", "A0", "Letter", "Legal", "Tabloid"}) {
-    paper_->addItem(QString::fromLatin1(name));
+void StudioWindow::AddSettingRow(QWidget* holder, Setting id, const char* name) {
+  const PrintSetting& setting = SettingOf(id);
+  QWidget* field = nullptr;
+  if (id == Setting::kMarks) {  // none or all: a box to tick
+    marks_ = Create<QCheckBox>(holder, name);
+    marks_->setText(SettingNameLabel(id, 1));
+    marks_->setChecked(DefaultText(setting, StudioMirror::Cylinder) == setting.names[1].name);
+    connect(marks_, &QCheckBox::toggled, this, &StudioWindow::RenderSoon);
+    field = marks_;
+  } else if (setting.value == SettingValue::kName) {
+    auto* names = Create<QComboBox>(holder, name);
+    const std::string byDefault = DefaultText(setting, StudioMirror::Cylinder);
+    for (std::size_t k = 0; k < setting.names.size(); ++k) {
+      names->addItem(SettingNameLabel(id, k), static_cast<int>(k));
+      if (setting.names[k].name == byDefault) names->setCurrentIndex(static_cast<int>(k));
+    }
+    connect(names, &QComboBox::currentIndexChanged, this, &StudioWindow::RenderSoon);
+    field = names;
+  } else if (setting.value == SettingValue::kPaper) {
+    paper_ = Create<QComboBox>(holder, name);
+    paper_->setEditable(true);
+    for (const PaperSize& paper : NamedPapers())
+      paper_->addItem(QString::fromStdString(paper.name));
+    paper_->setCurrentText(
+        QString::fromStdString(DefaultSetup(StudioMirror::Cylinder).sheet.paper.name));
+    connect(paper_, &QComboBox::currentTextChanged, this, &StudioWindow::RenderSoon);
+    field = paper_;
+  } else {
+    auto* edit = Create<QLineEdit>(holder, name);
+    connect(edit, &QLineEdit::textChanged, this, &StudioWindow::RenderSoon);
+    field = edit;
   }
-  paper_->setCurrentText(QStringLiteral("A4"));
-  paper_->setToolTip(
-      tr("Format kartki: nazwa (A4, Letter, ...) albo wymiary, np. 210x297 albo "
-         "8.5x11in."));
-  form_->addRow(tr("Papier"), paper_);
-  connect(paper_, &QComboBox::currentTextChanged, this, &StudioWindow::RenderSoon);
-  orientation_ = Create<QComboBox>(formHolder, "Orientation");
-  orientation_->addItem(tr("dowolny (większy obraz)"), static_cast<int>(Orientation::Auto));
-  orientation_->addItem(tr("pionowy"), static_cast<int>(Orientation::Portrait));
-  orientation_->addItem(tr("poziomy"), static_cast<int>(Orientation::Landscape));
-  orientation_->setToolTip(tr("Układ kartki; dowolny wybiera ten, który daje większy obraz."));
-  form_->addRow(tr("Układ"), orientation_);
-  connect(orientation_, &QComboBox::currentIndexChanged, this, &StudioWindow::RenderSoon);
-  margin_ = AddLengthRow(form_, "Margin", tr("Margines"),
-                         tr("Margines z każdej strony kartki, którego drukarka nie zadrukuje."));
-  dpi_ = Create<QLineEdit>(formHolder, "Dpi");
-  dpi_->setToolTip(tr("Rozdzielczość wydruku w punktach na cal (od 10 do 4800)."));
-  form_->addRow(tr("Rozdzielczość (dpi)"), dpi_);
-  connect(dpi_, &QLineEdit::textChanged, this, &StudioWindow::RenderSoon);
-  fitting_ = Create<QComboBox>(formHolder, "Fitting");
-  fitting_->addItem(tr("cały obraz"), static_cast<int>(Fitting::Fit));
-  fitting_->addItem(tr("wypełnij lustro (przycięty)"), static_cast<int>(Fitting::Fill));
-  fitting_->setToolTip(
-      tr("Cały obraz widoczny w lustrze, albo obraz wypełniający wszystko, co "
-         "lustro pokazuje z kartki, przycięty."));
-  form_->addRow(tr("Dopasowanie"), fitting_);
-  connect(fitting_, &QComboBox::currentIndexChanged, this, &StudioWindow::RenderSoon);
-  marks_ = Create<QCheckBox>(formHolder, "Marks");
-  marks_->setText(tr("obrys lustra, krzyżyk, strzałka i opis"));
-  marks_->setToolTip(
-      tr("Rysuje na wydruku miejsce lustra, kierunek do oka i opis ustawienia; "
-         "bez nich wydruk zawiera tylko lustrowidę."));
-  marks_->setChecked(true);
-  form_->addRow(tr("Znaczniki"), marks_);
-  connect(marks_, &QCheckBox::toggled, this, &StudioWindow::RenderSoon);
+  field->setToolTip(SettingTip(id));
+  auto* caption = new QLabel(SettingLabelWithUnit(id), holder);
+  caption->setToolTip(field->toolTip());
+  caption->setBuddy(field);
+  form_->addRow(caption, field);
+  fields_.push_back({id, caption, field});
+  const auto edit = [field] { return static_cast<QLineEdit*>(field); };
+  const auto names = [field] { return static_cast<QComboBox*>(field); };
+  switch (id) {
+    case Setting::kMirror:
+      mirror_ = names();
+      break;
+    case Setting::kDiameter:
+      diameter_ = edit();
+      break;
+    case Setting::kHeight:
+      height_ = edit();
+      break;
+    case Setting::kCentreHeight:
+      centreHeight_ = edit();
+      break;
+    case Setting::kApexHeight:
+      apexHeight_ = edit();
+      break;
+    case Setting::kEyeDistance:
+      eyeDistance_ = edit();
+      break;
+    case Setting::kEyeHeight:
+      eyeHeight_ = edit();
+      break;
+    case Setting::kOrientation:
+      orientation_ = names();
+      break;
+    case Setting::kMargin:
+      margin_ = edit();
+      break;
+    case Setting::kDpi:
+      dpi_ = edit();
+      break;
+    case Setting::kFitting:
+      fitting_ = names();
+      break;
+    default:
+      break;
+  }
+}
 
-  message_ = Create<QLabel>(column, "SetupMessage");
+QWidget* StudioWindow::CreateMessageArea(QWidget* parent) {
+  // Of a fixed height, shown empty while there is nothing to say, so that a message never moves
+  // the buttons under it.
+  auto* area = new QScrollArea(parent);
+  area->setObjectName("SetupMessageArea");
+  area->setFrameShape(QFrame::NoFrame);
+  area->setWidgetResizable(true);
+  area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  message_ = Create<QLabel>(area, "SetupMessage");
   message_->setWordWrap(true);
+  message_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   message_->setTextFormat(Qt::PlainText);  // it may quote what was typed
   message_->setStyleSheet(QStringLiteral("color: #a00000"));
-  message_->hide();
-  layout->addWidget(message_);
+  area->setWidget(message_);
+  area->setFixedHeight(kMessageLines * message_->fontMetrics().lineSpacing() + 4);
+  return area;
+}
 
+void StudioWindow::AddActions(QWidget* column, QVBoxLayout* layout) {
   report_ = Create<QCheckBox>(column, "ReportBeside");
   report_->setText(tr("raport (.json) obok wydruku"));
   report_->setToolTip(
@@ -253,9 +293,6 @@ QWidget* StudioWindow::CreateControls() {
   status_->setWordWrap(true);
   status_->setTextFormat(Qt::PlainText);  // a file name with '<' in it is not markup
   layout->addWidget(status_);
-  layout->addStretch(1);
-  scroll->setWidget(column);
-  return scroll;
 }
 
 QWidget* StudioWindow::CreatePanes() {
@@ -286,7 +323,7 @@ QWidget* StudioWindow::CreatePanes() {
 void StudioWindow::ApplyKindDefaults() {
   const PrintSetup defaults = DefaultSetup(Kind());
   const auto set = [](QLineEdit* edit, double mm) {
-    edit->setText(QString::fromStdString(MmText(mm)));
+    edit->setText(QString::fromStdString(NumberText(mm, WindowTextLanguage())));
   };
   set(diameter_, defaults.mirror.diameterMm);
   set(height_, defaults.mirror.heightMm);
@@ -296,21 +333,25 @@ void StudioWindow::ApplyKindDefaults() {
   set(eyeDistance_, defaults.viewer.distanceMm);
   set(eyeHeight_, defaults.viewer.heightMm);
   if (margin_->text().isEmpty()) set(margin_, defaults.sheet.marginMm);
-  if (dpi_->text().isEmpty()) dpi_->setText(QString::fromStdString(MmText(defaults.dpi)));
+  if (dpi_->text().isEmpty()) set(dpi_, defaults.dpi);
 }
 
-void StudioWindow::ShowKindRows() {
+void StudioWindow::EnableKindRows() {
+  // The rows stay where they are; those the mirror has no use for are disabled.
   const StudioMirror kind = Kind();
-  form_->setRowVisible(height_, kind != StudioMirror::Sphere);
-  form_->setRowVisible(centreHeight_, kind == StudioMirror::Sphere);
-  form_->setRowVisible(apexHeight_, kind == StudioMirror::ConeApexDown);
+  for (const Field& field : fields_) {
+    const bool used = BelongsTo(SettingOf(field.id), kind);
+    field.caption->setEnabled(used);
+    field.field->setEnabled(used);
+  }
 }
 
 void StudioWindow::FollowDiameter() {
   if (Kind() != StudioMirror::Sphere || centreHeight_->text() != restingCentre_) return;
   try {
-    const double diameter = ParseLength(diameter_->text().toStdString(), "--diameter");
-    restingCentre_ = QString::fromStdString(MmText(diameter / 2.0));
+    const double diameter =
+        ParseLength(diameter_->text().toStdString(), Setting::kDiameter, WindowDecimalSign());
+    restingCentre_ = QString::fromStdString(NumberText(diameter / 2.0, WindowTextLanguage()));
     centreHeight_->setText(restingCentre_);
   } catch (const std::exception&) {
     // Not a length yet, as while typing: the centre waits for one.

@@ -9,11 +9,13 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "error_box.h"
 #include "image_file_dialog.h"
 #include "live_panes.h"
 #include "print_export.h"
+#include "studio/print_settings.h"
 #include "studio/print_setup.h"
 
 class QCheckBox;
@@ -24,6 +26,7 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QTimer;
+class QVBoxLayout;
 
 namespace lustrowidy::app {
 
@@ -75,13 +78,18 @@ class StudioWindow final : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  // The form: the picture, a row for each setting (made from the settings table), the message
+  // area and the buttons.
   QWidget* CreateControls();
+  void AddPictureRow(QWidget* holder);
+  void AddSettingRow(QWidget* holder, Setting id, const char* name);
+  QWidget* CreateMessageArea(QWidget* parent);
+  void AddActions(QWidget* column, QVBoxLayout* layout);
   QWidget* CreatePanes();
-  QLineEdit* AddLengthRow(QFormLayout* form, const char* name, const QString& label,
-                          const QString& help);
   // Fills the mirror's and the viewer's fields with the defaults of the chosen kind.
   void ApplyKindDefaults();
-  void ShowKindRows();
+  // Enables the rows of the chosen kind's settings, disables the others; no row moves.
+  void EnableKindRows();
   // Keeps a ball resting on the sheet when its diameter changes, unless its centre was moved.
   void FollowDiameter();
   // Asks for new panes once the events now queued are handled, so that a change that sets
@@ -124,6 +132,13 @@ class StudioWindow final : public QMainWindow {
   QCheckBox* marks_ = nullptr;
   QCheckBox* report_ = nullptr;
   QLabel* message_ = nullptr;
+  // The form's rows of settings, in order.
+  struct Field {
+    Setting id;
+    QLabel* caption;
+    QWidget* field;
+  };
+  std::vector<Field> fields_;
   QPushButton* exportButton_ = nullptr;
   QPushButton* sendButton_ = nullptr;
   QProgressBar* progress_ = nullptr;

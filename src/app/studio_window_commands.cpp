@@ -45,6 +45,7 @@
 #include "studio/units.h"
 #include "studio_pane.h"
 #include "studio_window.h"
+#include "studio_words.h"
 
 namespace lustrowidy::app {
 namespace {
@@ -53,59 +54,33 @@ std::string Local(const QString& text) {
   return QFile::encodeName(text).toStdString();
 }
 
-// The engine names the fields by the batch tool's options; the window names them by its labels.
-QString InWindowTerms(QString message) {
-  const std::pair<const char*, const char*> names[] = {
-      {"--diameter", QT_TRANSLATE_NOOP("lustrowidy::app::StudioWindow", "Średnica")},
-      {"--height", QT_TRANSLATE_NOOP("lustrowidy::app::StudioWindow", "Wysokość")},
-      {"--centre-height",
-       QT_TRANSLATE_NOOP("lustrowidy::app::StudioWindow", "Środek kuli nad kartką")},
-      {"--apex-height",
-       QT_TRANSLATE_NOOP("lustrowidy::app::StudioWindow", "Wierzchołek nad kartką")},
-      {"--eye-distance", QT_TRANSLATE_NOOP("lustrowidy::app::StudioWindow", "Oko: odległość")},
-      {"--eye-height", QT_TRANSLATE_NOOP("lustrowidy::app::StudioWindow", "Oko: wysokość")},
-      {"--paper", QT_TRANSLATE_NOOP("lustrowidy::app::StudioWindow", "Papier")},
-      {"--margin", QT_TRANSLATE_NOOP("lustrowidy::app::StudioWindow", "Margines")},
-      {"--dpi", QT_TRANSLATE_NOOP("lustrowidy::app::StudioWindow", "Rozdzielczość (dpi)")},
-      {"--picture-width", QT_TRANSLATE_NOOP("lustrowidy::app::StudioWindow", "Obraz")},
-  };
-  // Longest first, so that --eye-height is not taken for --height.
-  std::vector<std::pair<const char*, const char*>> longestFirst(std::begin(names), std::end(names));
-  std::stable_sort(longestFirst.begin(), longestFirst.end(), [](const auto& a, const auto& b) {
-    return std::strlen(a.first) > std::strlen(b.first);
-  });
-  for (const auto& [option, label] : longestFirst) {
-    message.replace(QLatin1String(option),
-                    QLatin1Char('"') + StudioWindow::tr(label) + QLatin1Char('"'));
-  }
-  return message;
-}
-
 }  // namespace
 
 PrintSetup StudioWindow::ReadSetup() const {
   const StudioMirror kind = Kind();
   PrintSetup setup = DefaultSetup(kind);
-  const auto length = [](const QLineEdit* edit, const char* option) {
-    return ParseLength(edit->text().toStdString(), option);
+  const DecimalSign sign = WindowDecimalSign();
+  const auto length = [sign](const QLineEdit* edit, Setting id) {
+    return ParseLength(edit->text().toStdString(), id, sign);
   };
-  setup.mirror.diameterMm = length(diameter_, "--diameter");
+  setup.mirror.diameterMm = length(diameter_, Setting::kDiameter);
   if (kind == StudioMirror::Sphere) {
-    setup.mirror.centreHeightMm = length(centreHeight_, "--centre-height");
+    setup.mirror.centreHeightMm = length(centreHeight_, Setting::kCentreHeight);
   } else {
-    setup.mirror.heightMm = length(height_, "--height");
+    setup.mirror.heightMm = length(height_, Setting::kHeight);
   }
   if (kind == StudioMirror::ConeApexDown) {
-    setup.mirror.apexHeightMm = length(apexHeight_, "--apex-height");
+    setup.mirror.apexHeightMm = length(apexHeight_, Setting::kApexHeight);
   }
-  setup.viewer.distanceMm = length(eyeDistance_, "--eye-distance");
-  setup.viewer.heightMm = length(eyeHeight_, "--eye-height");
-  setup.sheet.paper = ParsePaper(paper_->currentText().toStdString());
+  setup.viewer.distanceMm = length(eyeDistance_, Setting::kEyeDistance);
+  setup.viewer.heightMm = length(eyeHeight_, Setting::kEyeHeight);
+  setup.sheet.paper = ParsePaper(paper_->currentText().toStdString(), sign);
   setup.sheet.orientation = static_cast<Orientation>(orientation_->currentData().toInt());
-  setup.sheet.marginMm = length(margin_, "--margin");
-  setup.dpi = ParseNumber(dpi_->text().toStdString(), "--dpi");
+  setup.sheet.marginMm = length(margin_, Setting::kMargin);
+  setup.dpi = ParseNumber(dpi_->text().toStdString(), Setting::kDpi, sign);
   setup.fitting = static_cast<Fitting>(fitting_->currentData().toInt());
   setup.marks = marks_->isChecked();
+  setup.language = WindowTextLanguage();  // the legend and the arrow speak the window's language
   return setup;
 }
 
@@ -114,7 +89,7 @@ bool StudioWindow::rendering() const {
 }
 
 QString StudioWindow::setupMessage() const {
-  return message_->isHidden() ? QString() : message_->text();
+  return message_->text();
 }
 
 void StudioWindow::ShowSetupMessage(const QString& message) {
@@ -122,24 +97,19 @@ void StudioWindow::ShowSetupMessage(const QString& message) {
   for (const QString& part : {pictureWarnings_, setupWarnings_}) {
     if (!part.isEmpty()) warnings.push_back(part);
   }
-  const QString shown =
-      message.isEmpty() ? warnings.join(QLatin1Char('\n')) : InWindowTerms(message);
-  message_->setText(shown);
-  message_->setVisible(!shown.isEmpty());
+  message_->setText(message.isEmpty() ? warnings.join(QLatin1Char('\n')) : message);
 }
 
 void StudioWindow::OpenPicture(const QString& path) {
   RunCommand([this, path] {
     LoadedPicture loaded = ReadPictureFile(Local(path), PicturePixelLimit(DefaultPixelBudget()));
     Bitmap& picture = loaded.bitmap;
-    if (picture.empty()) throw StudioError("The picture has no pixels");
+    if (picture.empty()) throw StudioError(StudioMessage{MessageId::kNoPixels, {}});
     source_ = std::make_shared<const StudioSource>(std::move(picture));
-    QStringList warnings;
-    for (const std::string& warning : loaded.warnings) {
-      warnings.push_back(QString::fromLocal8Bit(WithFullStop(warning)));
-    }
-    pictureWarnings_ = warnings.join(QLatin1Char('\n'));
-    if (message_->isHidden() || !pictureWarnings_.isEmpty()) ShowSetupMessage({});
+    pictureWarnings_ = loaded.cutShort
+                           ? tr("Plik %1 jest ucięty: brakująca część obrazu jest szara.").arg(path)
+                           : QString();
+    if (message_->text().isEmpty() || !pictureWarnings_.isEmpty()) ShowSetupMessage({});
     picturePath_ = path;
     pictureName_->setText(QFileInfo(path).fileName());
     pictureName_->setToolTip(QDir::toNativeSeparators(path));
@@ -157,7 +127,7 @@ void StudioWindow::Render() {
     setup = ReadSetup();
   } catch (const std::exception& unreadable) {
     // The panes keep the last setup that worked: dimmed, with the field's fault over them.
-    ShowSetupMessage(QString::fromLocal8Bit(unreadable.what()));
+    ShowSetupMessage(WindowFailure(unreadable));
     SetStale(setupMessage());
     return;
   }
@@ -216,9 +186,8 @@ void StudioWindow::RunCommand(const std::function<void()>& command) noexcept {
     try {
       command();
     } catch (const StudioError& failure) {
-      // Said in the window's terms rather than the batch tool's.
-      throw StudioError(
-          InWindowTerms(QString::fromLocal8Bit(failure.what())).toLocal8Bit().toStdString());
+      // Said in the window's words rather than the batch tool's.
+      throw StudioError(WindowFailure(failure).toLocal8Bit().toStdString());
     }
   });
 }
@@ -265,7 +234,7 @@ void StudioWindow::ExportEnded(PrintExport::Ending ending, const QString& failur
       status_->setText(tr("Eksport przerwany: nie zapisano żadnego pliku."));
       break;
     case PrintExport::Ending::Failed:
-      ShowException(*errorBox_, InWindowTerms(failure).toLocal8Bit().toStdString());
+      ShowException(*errorBox_, failure.toLocal8Bit().toStdString());
       break;
   }
 }

@@ -65,7 +65,7 @@ CalibrateJob Parse(const std::vector<std::string>& arguments) {
       if (setting->id == Setting::kPaper) {
         job.paper = ParsePaper(*value);
       } else {
-        job.dpi = ParseNumber(*value, setting->option, RangeText(*setting));
+        job.dpi = ParseNumber(*value, setting->id);
       }
     } catch (const StudioError& failure) {
       throw UsageError{failure.what()};

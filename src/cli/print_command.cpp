@@ -147,16 +147,14 @@ class OptionReader {
 
   double length(Setting id) const {
     const PrintSetting& setting = SettingOf(id);
-    const double value =
-        AsUsage([&] { return ParseLength(text(id), setting.option, RangeText(setting)); });
+    const double value = AsUsage([&] { return ParseLength(text(id), id); });
     CheckRange(setting, value, text(id));
     return value;
   }
 
   double number(Setting id) const {
     const PrintSetting& setting = SettingOf(id);
-    const double value =
-        AsUsage([&] { return ParseNumber(text(id), setting.option, RangeText(setting)); });
+    const double value = AsUsage([&] { return ParseNumber(text(id), id); });
     CheckRange(setting, value, text(id));
     return value;
   }
@@ -183,10 +181,7 @@ class OptionReader {
     }
     const std::string x = at.substr(0, comma);
     const std::string y = at.substr(comma + 1);
-    const PointMm point = AsUsage([&] {
-      return PointMm{ParseLength(x, setting.option, RangeText(setting)),
-                     ParseLength(y, setting.option, RangeText(setting))};
-    });
+    const PointMm point = AsUsage([&] { return PointMm{ParseLength(x, id), ParseLength(y, id)}; });
     CheckRange(setting, point.x, x);
     CheckRange(setting, point.y, y);
     return point;
@@ -195,7 +190,7 @@ class OptionReader {
   // Whole pixels a side, each within the setting's limits.
   std::pair<int, int> pixelSize(Setting id) const {
     const PrintSetting& setting = SettingOf(id);
-    const auto [width, height] = AsUsage([&] { return ParseWholeSize(text(id), setting.option); });
+    const auto [width, height] = AsUsage([&] { return ParseWholeSize(text(id), id); });
     CheckRange(setting, width, text(id));
     CheckRange(setting, height, text(id));
     return {static_cast<int>(width), static_cast<int>(height)};
@@ -274,6 +269,9 @@ PrintJob JobOf(const PrintArguments& parsed) {
     setup.fitting = static_cast<Fitting>(read.name(Setting::kFitting));
   }
   if (read.has(Setting::kMarks)) setup.marks = read.name(Setting::kMarks) == 1;
+  if (read.has(Setting::kLanguage)) {
+    setup.language = static_cast<TextLanguage>(read.name(Setting::kLanguage));
+  }
   if (read.has(Setting::kMirrorAt)) setup.mirrorCentreMm = read.point(Setting::kMirrorAt);
   if (read.has(Setting::kPictureWidth)) {
     setup.pictureWidthMm = read.length(Setting::kPictureWidth);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "bitmap.h"
 
@@ -20,6 +21,12 @@ struct DecodeOptions {
   // own bound): each scan is a pass over the whole picture, and a hostile file repeats them.
   std::int64_t maxScanPixels = 0;
 };
+
+// How far a picture may shrink for its use: called once with the picture's size as it is shown
+// (the EXIF orientation applied), before its pixels are decoded where the format allows it (JPEG
+// and WebP; PNG, TIFF and BMP after); returns the largest factor by which each side may shrink
+// (1 or less: not at all).
+using ReductionLimit = std::function<double(int width, int height)>;
 
 struct DecodeNotes {
   // The file was cut short and the picture kept; missingPart says how its missing part shows.

@@ -7,17 +7,78 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <functional>
+#include <mutex>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include "file_access.h"
 #include "file_output.h"
 #include "image_error.h"
 #include "picture_formats.h"
+#include "png_codec.h"
 #include "sample_rows.h"
 #include "tiff_stream.h"
 
 namespace lustrowidy {
 namespace {
+
+// Compressors made as the groups need them and lent to one group at a time, so that a file
+// sets up no more of them than groups are compressed at once. Make() returns a new one (null
+// when out of memory), Reset(c) readies a returned one for its next group, Free(c) ends it.
+template <typename Compressor, Compressor* (*Make)(), void (*Reset)(Compressor*),
+          void (*Free)(Compressor*)>
+class Lender {
+ public:
+  Lender() = default;
+  Lender(const Lender&) = delete;
+  Lender& operator=(const Lender&) = delete;
+  ~Lender() {
+    for (Compressor* compressor : idle_) Free(compressor);
+  }
+
+  class Loan {
+   public:
+    explicit Loan(Lender& lender) : lender_(lender), compressor_(lender.take()) {}
+    Loan(const Loan&) = delete;
+    Loan& operator=(const Loan&) = delete;
+    ~Loan() { lender_.give(compressor_); }
+    Compressor* get() const noexcept { return compressor_; }
+
+   private:
+    Lender& lender_;
+    Compressor* compressor_;
+  };
+
+ private:
+  Compressor* take() {
+    {
+      const std::lock_guard lock(mutex_);
+      if (!idle_.empty()) {
+        Compressor* compressor = idle_.back();
+        idle_.pop_back();
+        return compressor;
+      }
+    }
+    Compressor* compressor = Make();
+    if (compressor == nullptr) throw ImageError(kOutOfMemoryMessage);
+    return compressor;
+  }
+
+  void give(Compressor* compressor) noexcept {
+    Reset(compressor);
+    try {
+      const std::lock_guard lock(mutex_);
+      idle_.push_back(compressor);
+    } catch (...) {
+      Free(compressor);
+    }
+  }
+
+  std::mutex mutex_;
+  std::vector<Compressor*> idle_;
+};
 
 // The frame of both formats: rows are gathered into groups of groupRows rows; each writeRows
 // call compresses the groups it completes through `parallel` and writes them in order. Rows of
@@ -138,59 +199,66 @@ std::uint8_t Paeth(int a, int b, int c) {
   return static_cast<std::uint8_t>(pb <= pc ? b : c);
 }
 
-class ParallelPngWriter final : public GroupWriter {
- public:
-  ParallelPngWriter(const std::string& path, int width, int height,
-                    const std::optional<Resolution>& resolution, const ParallelWork& parallel,
-                    OutputStage* stage)
-      : GroupWriter(width, height,
-                    static_cast<int>(std::max<std::size_t>(
-                        1, kPngGroupBytes / (3 * static_cast<std::size_t>(width)))),
-                    parallel),
-        file_(path, stage),
-        output_(file_),
-        checksums_(static_cast<std::size_t>(groupCount())) {
-    static constexpr std::uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    write(kSignature, sizeof kSignature);
-    std::uint8_t header[13] = {};
-    PutBigEndian(header, static_cast<std::uint32_t>(width));
-    PutBigEndian(header + 4, static_cast<std::uint32_t>(height));
-    header[8] = 8;  // bits per sample
-    header[9] = 2;  // truecolour
-    writeChunk("IHDR", header, sizeof header);
-    if (resolution) {
-      std::uint8_t phys[9] = {};
-      PutBigEndian(phys, PixelsPerMetre(resolution->xDpi));
-      PutBigEndian(phys + 4, PixelsPerMetre(resolution->yDpi));
-      phys[8] = 1;  // per metre
-      if (PixelsPerMetre(resolution->xDpi) != 0 && PixelsPerMetre(resolution->yDpi) != 0) {
-        writeChunk("pHYs", phys, sizeof phys);
-      }
-    }
+template <int Level>
+z_stream* MakeDeflate() {
+  auto* stream = new (std::nothrow) z_stream{};
+  if (stream == nullptr) return nullptr;
+  if (deflateInit2(stream, Level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+    delete stream;
+    return nullptr;
   }
+  return stream;
+}
+// The same as a new stream of the same settings, without allocating its state again.
+void ResetDeflate(z_stream* stream) {
+  deflateReset(stream);
+}
+void FreeDeflate(z_stream* stream) {
+  deflateEnd(stream);
+  delete stream;
+}
 
- private:
-  struct Checksum {
-    std::uint32_t adler = 1;
-    std::size_t length = 0;
-  };
+// One zlib stream of rows, each given blue, green, red and stored as PNG stores a row of 8-bit
+// RGB (its filter's type byte, then the filtered row), made of one Deflate part per group of
+// rows, each ended on a byte boundary with a sync flush, so that the groups can be compressed
+// at once; the parts' Adler-32 checksums are combined in order at the end. PNG's IDAT data, and
+// a PDF image's Flate data under PNG predictors.
+template <int Level>
+class ZlibRows {
+ public:
+  ZlibRows(int width, int groupCount, RowFilter filter, const char* failure)
+      : width_(width),
+        groupCount_(groupCount),
+        filter_(filter),
+        failure_(failure),
+        checksums_(static_cast<std::size_t>(groupCount)) {}
 
-  void encodeGroup(int group, const std::uint8_t* const* rows, int count, const std::uint8_t* above,
-                   std::vector<std::uint8_t>& out) const override {
-    const std::size_t rowBytes = 3 * static_cast<std::size_t>(width());
+  // Compresses group `group` of `count` rows into `out` (`above`: the row before, null for the
+  // first); the first group begins with the zlib header, the last ends the Deflate stream. On
+  // any thread, for several groups at once.
+  void encode(int group, const std::uint8_t* const* rows, int count, const std::uint8_t* above,
+              std::vector<std::uint8_t>& out) {
+    const std::size_t rowBytes = 3 * static_cast<std::size_t>(width_);
     const std::size_t lineBytes = rowBytes + 1;
     std::vector<std::uint8_t> filtered(lineBytes * static_cast<std::size_t>(count));
     std::vector<std::uint8_t> upper(rowBytes, 0);  // zeros above the first row
     std::vector<std::uint8_t> current(rowBytes);
-    if (above != nullptr) detail::SwapRedAndBlue(above, upper.data(), width());
+    if (above != nullptr) detail::SwapRedAndBlue(above, upper.data(), width_);
     for (int k = 0; k < count; ++k) {
-      detail::SwapRedAndBlue(rows[k], current.data(), width());
+      detail::SwapRedAndBlue(rows[k], current.data(), width_);
       std::uint8_t* line = filtered.data() + k * lineBytes;
-      line[0] = 4;  // Paeth
-      for (std::size_t i = 0; i < rowBytes; ++i) {
-        const int left = i >= 3 ? current[i - 3] : 0;
-        const int corner = i >= 3 ? upper[i - 3] : 0;
-        line[1 + i] = static_cast<std::uint8_t>(current[i] - Paeth(left, upper[i], corner));
+      if (filter_ == RowFilter::kPaeth) {
+        line[0] = 4;
+        for (std::size_t i = 0; i < rowBytes; ++i) {
+          const int left = i >= 3 ? current[i - 3] : 0;
+          const int corner = i >= 3 ? upper[i - 3] : 0;
+          line[1 + i] = static_cast<std::uint8_t>(current[i] - Paeth(left, upper[i], corner));
+        }
+      } else {
+        line[0] = 2;
+        for (std::size_t i = 0; i < rowBytes; ++i) {
+          line[1 + i] = static_cast<std::uint8_t>(current[i] - upper[i]);
+        }
       }
       upper.swap(current);
     }
@@ -200,16 +268,15 @@ class ParallelPngWriter final : public GroupWriter {
         static_cast<std::uint32_t>(adler32(1, filtered.data(), static_cast<uInt>(filtered.size())));
     checksum.length = filtered.size();
 
-    z_stream stream{};
-    if (deflateInit2(&stream, kPngLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
-      throw ImageError(kOutOfMemoryMessage);
-    }
-    const bool last = group + 1 == groupCount();
+    const typename DeflateLender::Loan loan(deflaters_);
+    z_stream& stream = *loan.get();
+    const bool last = group + 1 == groupCount_;
     const std::size_t start = group == 0 ? 2 : 0;  // the zlib header before the first part
     out.resize(start + deflateBound(&stream, static_cast<uLong>(filtered.size())) + 16);
     if (group == 0) {
-      out[0] = 0x78;  // Deflate, 32 KiB window
-      out[1] = 0x5E;  // level 2 to 5, no dictionary; the header a multiple of 31
+      // Deflate with a 32 KiB window, the level's class, no dictionary; a multiple of 31.
+      out[0] = 0x78;
+      out[1] = Level <= 1 ? 0x01 : Level <= 5 ? 0x5E : Level == 6 ? 0x9C : 0xDA;
     }
     stream.next_in = filtered.data();
     stream.avail_in = static_cast<uInt>(filtered.size());
@@ -217,22 +284,77 @@ class ParallelPngWriter final : public GroupWriter {
     stream.avail_out = static_cast<uInt>(out.size() - start);
     const int result = deflate(&stream, last ? Z_FINISH : Z_SYNC_FLUSH);
     const std::size_t produced = out.size() - start - stream.avail_out;
-    deflateEnd(&stream);
-    if (result != (last ? Z_STREAM_END : Z_OK)) throw ImageError("PNG encoder failed: deflate");
+    if (result != (last ? Z_STREAM_END : Z_OK)) throw ImageError(failure_);
     out.resize(start + produced);
   }
 
-  void writeGroup(int group, std::vector<std::uint8_t>& bytes) override {
-    if (group + 1 == groupCount()) {
-      std::uint32_t adler = 1;
-      for (const Checksum& part : checksums_) {
-        adler = static_cast<std::uint32_t>(
-            adler32_combine(adler, part.adler, static_cast<z_off_t>(part.length)));
-      }
-      std::uint8_t trailer[4];
-      PutBigEndian(trailer, adler);
-      bytes.insert(bytes.end(), trailer, trailer + 4);
+  // The stream's last four bytes, once every group is compressed.
+  void appendTrailer(std::vector<std::uint8_t>& bytes) const {
+    std::uint32_t adler = 1;
+    for (const Checksum& part : checksums_) {
+      adler = static_cast<std::uint32_t>(
+          adler32_combine(adler, part.adler, static_cast<z_off_t>(part.length)));
     }
+    std::uint8_t trailer[4];
+    PutBigEndian(trailer, adler);
+    bytes.insert(bytes.end(), trailer, trailer + 4);
+  }
+
+ private:
+  struct Checksum {
+    std::uint32_t adler = 1;
+    std::size_t length = 0;
+  };
+  using DeflateLender = Lender<z_stream, MakeDeflate<Level>, ResetDeflate, FreeDeflate>;
+
+  int width_;
+  int groupCount_;
+  RowFilter filter_;
+  const char* failure_;
+  std::vector<Checksum> checksums_;  // each written by its group's encode only
+  DeflateLender deflaters_;
+};
+
+int ZlibGroupRows(int width) {
+  return static_cast<int>(
+      std::max<std::size_t>(1, kPngGroupBytes / (3 * static_cast<std::size_t>(width))));
+}
+
+class ParallelPngWriter final : public GroupWriter {
+ public:
+  ParallelPngWriter(const std::string& path, int width, int height,
+                    const std::optional<Resolution>& resolution, const ParallelWork& parallel,
+                    OutputStage* stage)
+      : GroupWriter(width, height, ZlibGroupRows(width), parallel),
+        file_(path, stage),
+        output_(file_),
+        rows_(width, groupCount(), RowFilter::kPaeth, "PNG encoder failed: deflate") {
+    static constexpr std::uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    write(kSignature, sizeof kSignature);
+    const detail::PngHeader header = detail::PngHeaderOf(width, height, resolution);
+    std::uint8_t ihdr[13] = {};
+    PutBigEndian(ihdr, header.width);
+    PutBigEndian(ihdr + 4, header.height);
+    ihdr[8] = header.bitDepth;
+    ihdr[9] = header.colourType;
+    writeChunk("IHDR", ihdr, sizeof ihdr);
+    if (header.pixelsPerMetre) {
+      std::uint8_t phys[9] = {};
+      PutBigEndian(phys, header.pixelsPerMetre->first);
+      PutBigEndian(phys + 4, header.pixelsPerMetre->second);
+      phys[8] = 1;  // per metre
+      writeChunk("pHYs", phys, sizeof phys);
+    }
+  }
+
+ private:
+  void encodeGroup(int group, const std::uint8_t* const* rows, int count, const std::uint8_t* above,
+                   std::vector<std::uint8_t>& out) const override {
+    rows_.encode(group, rows, count, above, out);
+  }
+
+  void writeGroup(int group, std::vector<std::uint8_t>& bytes) override {
+    if (group + 1 == groupCount()) rows_.appendTrailer(bytes);
     writeChunk("IDAT", bytes.data(), bytes.size());
   }
 
@@ -261,17 +383,46 @@ class ParallelPngWriter final : public GroupWriter {
 
   ReplacingFile file_;
   detail::BufferedOutput output_;
-  mutable std::vector<Checksum> checksums_;  // each written by its group's encodeGroup only
+  mutable ZlibRows<kPngLevel> rows_;
 };
 
-struct CompressorDeleter {
-  void operator()(libdeflate_compressor* compressor) const {
-    libdeflate_free_compressor(compressor);
+// The rows as one zlib stream handed to `write` group by group (see OpenParallelZlibRows).
+class ParallelZlibWriter final : public GroupWriter {
+ public:
+  ParallelZlibWriter(int width, int height, RowFilter filter, const ParallelWork& parallel,
+                     std::function<void(const std::uint8_t*, std::size_t)> write)
+      : GroupWriter(width, height, ZlibGroupRows(width), parallel),
+        rows_(width, groupCount(), filter, "Deflate failed"),
+        write_(std::move(write)) {}
+
+ private:
+  void encodeGroup(int group, const std::uint8_t* const* rows, int count, const std::uint8_t* above,
+                   std::vector<std::uint8_t>& out) const override {
+    rows_.encode(group, rows, count, above, out);
   }
+
+  void writeGroup(int group, std::vector<std::uint8_t>& bytes) override {
+    if (group + 1 == groupCount()) rows_.appendTrailer(bytes);
+    write_(bytes.data(), bytes.size());
+  }
+
+  void complete() override {}
+
+  // zlib's default level, which a PDF's Flate streams are usually written with.
+  mutable ZlibRows<6> rows_;
+  std::function<void(const std::uint8_t*, std::size_t)> write_;
 };
 
 // libtiff's Deflate level when none is set, with which it calls libdeflate for whole strips.
 constexpr int kTiffLevel = 6;
+
+libdeflate_compressor* MakeLibdeflate() {
+  return libdeflate_alloc_compressor(kTiffLevel);
+}
+void ResetLibdeflate(libdeflate_compressor*) {}  // each call compresses afresh
+void FreeLibdeflate(libdeflate_compressor* compressor) {
+  libdeflate_free_compressor(compressor);
+}
 
 class ParallelTiffWriter final : public GroupWriter {
  public:
@@ -279,12 +430,7 @@ class ParallelTiffWriter final : public GroupWriter {
                      const std::optional<Resolution>& resolution, const ParallelWork& parallel,
                      OutputStage* stage)
       : GroupWriter(width, height, detail::TiffRowsPerStrip(width, height), parallel),
-        file_(path, stage) {
-    output_.file = &file_;
-    tiff_ = detail::CreateTiff(output_, detail::NeedsBigTiff(width, height), messages_);
-    if (tiff_ == nullptr) Fail();
-    if (!detail::SetTiffFields(tiff_.get(), width, height, groupRows(), resolution)) Fail();
-  }
+        file_(path, stage, width, height, groupRows(), resolution) {}
 
  private:
   void encodeGroup(int, const std::uint8_t* const* rows, int count, const std::uint8_t*,
@@ -298,9 +444,7 @@ class ParallelTiffWriter final : public GroupWriter {
       for (std::size_t i = rowBytes; i-- > 3;)
         row[i] = static_cast<std::uint8_t>(row[i] - row[i - 3]);
     }
-    const std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor(
-        libdeflate_alloc_compressor(kTiffLevel));
-    if (compressor == nullptr) throw ImageError(kOutOfMemoryMessage);
+    const CompressorLender::Loan compressor(compressors_);
     out.resize(libdeflate_zlib_compress_bound(compressor.get(), strip.size()));
     const std::size_t size = libdeflate_zlib_compress(compressor.get(), strip.data(), strip.size(),
                                                       out.data(), out.size());
@@ -309,33 +453,29 @@ class ParallelTiffWriter final : public GroupWriter {
   }
 
   void writeGroup(int group, std::vector<std::uint8_t>& bytes) override {
-    if (TIFFWriteRawStrip(tiff_.get(), static_cast<std::uint32_t>(group), bytes.data(),
+    if (TIFFWriteRawStrip(file_.tiff(), static_cast<std::uint32_t>(group), bytes.data(),
                           static_cast<tmsize_t>(bytes.size())) < 0) {
-      Fail();
+      file_.fail();
     }
   }
 
-  void complete() override {
-    if (!TIFFFlush(tiff_.get())) Fail();
-    tiff_.reset();
-    if (output_.error != 0 || !messages_.firstError.empty()) Fail();
-    file_.commit();
-  }
+  void complete() override { file_.complete(); }
 
-  [[noreturn]] void Fail() {
-    if (output_.error != 0) file_.fail(output_.error);
-    throw ImageError("TIFF encoder failed: " + (messages_.firstError.empty()
-                                                    ? std::string("unknown error")
-                                                    : messages_.firstError));
-  }
+  using CompressorLender =
+      Lender<libdeflate_compressor, MakeLibdeflate, ResetLibdeflate, FreeLibdeflate>;
 
-  ReplacingFile file_;
-  detail::TiffOutput output_;
-  detail::TiffMessages messages_;
-  detail::TiffHandle tiff_;
+  detail::TiffFile file_;
+  mutable CompressorLender compressors_;
 };
 
 }  // namespace
+
+std::unique_ptr<PictureWriter> OpenParallelZlibRows(
+    int width, int height, RowFilter filter, const ParallelWork& parallel,
+    std::function<void(const std::uint8_t* bytes, std::size_t length)> write) {
+  if (width <= 0 || height <= 0) throw ImageError("A picture needs at least one pixel");
+  return std::make_unique<ParallelZlibWriter>(width, height, filter, parallel, std::move(write));
+}
 
 std::unique_ptr<PictureWriter> OpenParallelPictureWriter(
     const std::string& path, int width, int height, const std::optional<Resolution>& resolution,

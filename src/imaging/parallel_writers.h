@@ -25,6 +25,18 @@ using ParallelWork = std::function<void(int count, const std::function<void(int 
 // predictor, through libdeflate, the same bytes as OpenTiffWriter's). Any other extension:
 // OpenPictureWriter's writer. With a stage, finish() completes the file and the stage puts it in
 // place (see ReplacingFile). Throws ImageError.
+// PNG's filters a parallel zlib stream of rows may use.
+enum class RowFilter { kUp, kPaeth };
+
+// A writer of no file: the rows (8-bit, given blue, green, red) as one zlib stream of zlib's
+// default level, each row stored as PNG stores an RGB row (the filter's type byte, then the row
+// filtered with `filter`), for a PDF image's Flate data under PNG predictors. Compressed through
+// `parallel` a group of rows at a time as the PNG writer below; the stream's bytes go to
+// `write` in order, its end after the last row. Throws ImageError.
+std::unique_ptr<PictureWriter> OpenParallelZlibRows(
+    int width, int height, RowFilter filter, const ParallelWork& parallel,
+    std::function<void(const std::uint8_t* bytes, std::size_t length)> write);
+
 std::unique_ptr<PictureWriter> OpenParallelPictureWriter(
     const std::string& path, int width, int height, const std::optional<Resolution>& resolution,
     const ParallelWork& parallel, OutputStage* stage = nullptr);

@@ -134,6 +134,7 @@ LoadedPicture ReadPictureFile(const std::string& path, std::int64_t maxPixels,
     throw ImageError(Explained(path, *format, message));
   }
   if (notes.cutShort) {
+    loaded.cutShort = true;
     loaded.warnings.push_back(path + " is cut short: the part of the picture it lacks shows " +
                               notes.missingPart);
   }

@@ -29,6 +29,8 @@ struct LoadedPicture {
   Bitmap bitmap;
   // Each a sentence naming the file: "photo.jpg is cut short: its missing part shows grey".
   std::vector<std::string> warnings;
+  // The same as data, for a window that says it in its own language: the file was cut short.
+  bool cutShort = false;
 };
 
 // The print studio's pictures: the content alone picks the format, the name's extension counts

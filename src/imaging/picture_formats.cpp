@@ -29,6 +29,29 @@ Bitmap DecodeWithLimit(std::span<const std::uint8_t> file, const DecodeOptions& 
   return Decode(file, options.maxPixels);
 }
 
+// The formats without scaled decoding read the whole picture for any limit: decoded from the
+// file read whole, or through `read` (BMP reads a large file in place).
+template <Bitmap (*DecodeNoting)(std::span<const std::uint8_t>, const DecodeOptions&, DecodeNotes&)>
+Bitmap WholeForLimit(const std::string& path, const DecodeOptions& options, DecodeNotes& notes,
+                     const ReductionLimit&) {
+  return DecodeNoting(ReadWholeFile(path), options, notes);
+}
+
+Bitmap BmpForLimit(const std::string& path, const DecodeOptions& options, DecodeNotes&,
+                   const ReductionLimit&) {
+  return ReadBmpFile(path, options.maxPixels);
+}
+
+Bitmap JpegForLimit(const std::string& path, const DecodeOptions& options, DecodeNotes& notes,
+                    const ReductionLimit& limit) {
+  return DecodeJpegReduced(ReadWholeFile(path), options, notes, limit);
+}
+
+Bitmap WebpForLimit(const std::string& path, const DecodeOptions& options, DecodeNotes&,
+                    const ReductionLimit& limit) {
+  return DecodeWebpReduced(ReadWholeFile(path), options.maxPixels, limit);
+}
+
 const std::vector<PictureFormat>& Formats() {
   static const std::vector<PictureFormat> formats = {
       {"BMP",
@@ -37,6 +60,7 @@ const std::vector<PictureFormat>& Formats() {
        DecodeBmpUnder,
        DecodeWithLimit<DecodeBmpUnder>,
        ReadBmpFile,
+       BmpForLimit,
        OpenBmpWriter},
       {"PNG",
        "PNG image",
@@ -44,6 +68,7 @@ const std::vector<PictureFormat>& Formats() {
        DecodePng,
        DecodeWithLimit<DecodePng>,
        ReadWhole<DecodePng>,
+       WholeForLimit<DecodeWithLimit<DecodePng>>,
        OpenPngWriter},
       {"JPEG",
        "JPEG image",
@@ -51,6 +76,7 @@ const std::vector<PictureFormat>& Formats() {
        DecodeJpeg,
        DecodeJpeg,
        ReadWhole<DecodeJpeg>,
+       JpegForLimit,
        OpenJpegWriter},
       {"TIFF",
        "TIFF image",
@@ -58,6 +84,7 @@ const std::vector<PictureFormat>& Formats() {
        DecodeTiff,
        DecodeWithLimit<DecodeTiff>,
        ReadWhole<DecodeTiff>,
+       WholeForLimit<DecodeWithLimit<DecodeTiff>>,
        OpenTiffWriter},
       {"WebP",
        "WebP image",
@@ -65,6 +92,7 @@ const std::vector<PictureFormat>& Formats() {
        DecodeWebp,
        DecodeWithLimit<DecodeWebp>,
        ReadWhole<DecodeWebp>,
+       WebpForLimit,
        OpenWebpWriter},
   };
   return formats;

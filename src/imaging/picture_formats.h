@@ -29,6 +29,10 @@ struct PictureFormat {
                          DecodeNotes& notes);
   // Reads the file at path with decode's results and errors, and those of opening the file.
   Bitmap (*read)(const std::string& path, std::int64_t maxPixels);
+  // Reads the file at path for a use that needs it no larger than the limit allows: shrunk by
+  // the format's own scaled decoding where it has one, else whole (the limit then unasked).
+  Bitmap (*readForLimit)(const std::string& path, const DecodeOptions& options, DecodeNotes& notes,
+                         const ReductionLimit& limit);
   // Starts a file of the format (width, height > 0).
   std::unique_ptr<PictureWriter> (*openWriter)(const std::string& path, int width, int height,
                                                const std::optional<Resolution>& resolution,

@@ -31,15 +31,16 @@ class PngWriter final : public detail::RowWriter {
     if (context_ == nullptr) throw ImageError(kOutOfMemoryMessage);
     spng_ctx* ctx = context_.get();
     Check(spng_set_png_stream(ctx, &PngWriter::Write, this));
+    const detail::PngHeader fields = detail::PngHeaderOf(width, height, resolution);
     spng_ihdr header{};
-    header.width = static_cast<std::uint32_t>(width);
-    header.height = static_cast<std::uint32_t>(height);
-    header.bit_depth = 8;
-    header.color_type = SPNG_COLOR_TYPE_TRUECOLOR;
+    header.width = fields.width;
+    header.height = fields.height;
+    header.bit_depth = fields.bitDepth;
+    header.color_type = fields.colourType;
     Check(spng_set_ihdr(ctx, &header));
-    if (resolution) {
-      spng_phys phys{PixelsPerMetre(resolution->xDpi), PixelsPerMetre(resolution->yDpi), 1};
-      if (phys.ppu_x != 0 && phys.ppu_y != 0) Check(spng_set_phys(ctx, &phys));
+    if (fields.pixelsPerMetre) {
+      spng_phys phys{fields.pixelsPerMetre->first, fields.pixelsPerMetre->second, 1};
+      Check(spng_set_phys(ctx, &phys));
     }
     Check(spng_set_option(ctx, SPNG_IMG_COMPRESSION_LEVEL, kCompressionLevel));
     Check(spng_set_option(ctx, SPNG_FILTER_CHOICE, SPNG_FILTER_CHOICE_PAETH));
@@ -82,6 +83,20 @@ class PngWriter final : public detail::RowWriter {
 };
 
 }  // namespace
+
+detail::PngHeader detail::PngHeaderOf(int width, int height,
+                                      const std::optional<Resolution>& resolution) {
+  PngHeader header;
+  header.width = static_cast<std::uint32_t>(width);
+  header.height = static_cast<std::uint32_t>(height);
+  static_assert(SPNG_COLOR_TYPE_TRUECOLOR == 2);
+  if (resolution) {
+    const std::uint32_t x = PixelsPerMetre(resolution->xDpi);
+    const std::uint32_t y = PixelsPerMetre(resolution->yDpi);
+    if (x != 0 && y != 0) header.pixelsPerMetre = std::pair{x, y};
+  }
+  return header;
+}
 
 std::unique_ptr<PictureWriter> OpenPngWriter(const std::string& path, int width, int height,
                                              const std::optional<Resolution>& resolution,

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string_view>
 #include <vector>
 
 #include "bitmap_access.h"
@@ -57,27 +56,33 @@ Bitmap ShrinkPicture(const Bitmap& picture, int width, int height) {
   const BoxSpans down = SpansOf(picture.height(), height);
   Bitmap shrunk = detail::BitmapAccess::Unfilled(width, height, PixelFormat::pf24bit);
   // Each source row is shrunk across once, into a float row added to the output rows it
-  // covers with their weights.
+  // covers with their weights; a row split between two output rows is kept for the second.
   std::vector<float> sums(3 * static_cast<std::size_t>(width));
+  std::vector<float> shrunkRow(3 * static_cast<std::size_t>(width));
+  int shrunkRowIs = -1;  // the source row shrunkRow holds
   for (int y = 0; y < height; ++y) {
     std::fill(sums.begin(), sums.end(), 0.0f);
     for (int w = down.start[y]; w < down.start[y + 1]; ++w) {
       const int sourceRow = down.first[y] + (w - down.start[y]);
       const float rowWeight = down.weights[w];
-      const std::uint8_t* row = picture.row(sourceRow);
-      for (int x = 0; x < width; ++x) {
-        float b = 0.0f, g = 0.0f, r = 0.0f;
-        const std::uint8_t* p = row + 3 * static_cast<std::size_t>(across.first[x]);
-        for (int k = across.start[x]; k < across.start[x + 1]; ++k, p += 3) {
-          b += across.weights[k] * p[0];
-          g += across.weights[k] * p[1];
-          r += across.weights[k] * p[2];
+      if (sourceRow != shrunkRowIs) {
+        const std::uint8_t* row = picture.row(sourceRow);
+        for (int x = 0; x < width; ++x) {
+          float b = 0.0f, g = 0.0f, r = 0.0f;
+          const std::uint8_t* p = row + 3 * static_cast<std::size_t>(across.first[x]);
+          for (int k = across.start[x]; k < across.start[x + 1]; ++k, p += 3) {
+            b += across.weights[k] * p[0];
+            g += across.weights[k] * p[1];
+            r += across.weights[k] * p[2];
+          }
+          float* shrunkPixel = &shrunkRow[3 * static_cast<std::size_t>(x)];
+          shrunkPixel[0] = b;
+          shrunkPixel[1] = g;
+          shrunkPixel[2] = r;
         }
-        float* sum = &sums[3 * static_cast<std::size_t>(x)];
-        sum[0] += rowWeight * b;
-        sum[1] += rowWeight * g;
-        sum[2] += rowWeight * r;
+        shrunkRowIs = sourceRow;
       }
+      for (std::size_t k = 0; k < sums.size(); ++k) sums[k] += rowWeight * shrunkRow[k];
     }
     std::uint8_t* out = shrunk.row(y);
     for (std::size_t k = 0; k < sums.size(); ++k) {
@@ -114,17 +119,7 @@ Bitmap detail::DecodeReduced(const PictureFormat& format, const std::string& pat
     factor = limit(width, height);
     return factor;
   };
-  const std::string_view name = format.name;
-  Bitmap picture;
-  if (name == "JPEG") {
-    picture = DecodeJpegReduced(ReadWholeFile(path), options, notes, asked);
-  } else if (name == "WebP") {
-    picture = DecodeWebpReduced(ReadWholeFile(path), options.maxPixels, asked);
-  } else if (&format == &PictureFormats().front()) {  // BMP: large files are read in place
-    picture = format.read(path, options.maxPixels);
-  } else {
-    picture = format.decodeNoting(ReadWholeFile(path), options, notes);
-  }
+  Bitmap picture = format.readForLimit(path, options, notes, asked);
   if (picture.empty()) return picture;
   if (fullWidth == 0) asked(picture.width(), picture.height());  // not asked yet (nor scaled)
   // What is left of the limit after the format's own scaling, in whole pixels.

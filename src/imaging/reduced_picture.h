@@ -11,12 +11,6 @@
 
 namespace lustrowidy {
 
-// How far a picture may shrink for its use: called once with the picture's size as it is shown
-// (the EXIF orientation applied), before its pixels are decoded where the format allows it (JPEG
-// and WebP; PNG, TIFF and BMP after); returns the largest factor by which each side may shrink
-// (1 or less: not at all).
-using ReductionLimit = std::function<double(int width, int height)>;
-
 // Reads the picture at path as ReadPictureFile does (the same formats, errors, orientation and
 // colour profiles; its warnings are dropped), shrunk by a factor f no larger than the limit's: a
 // JPEG through libjpeg's scaled decoding (f = 8 / M, M = 1 .. 8, where the picture's sides stay

@@ -55,4 +55,26 @@ bool NeedsBigTiff(int width, int height);
 bool SetTiffFields(TIFF* tiff, int width, int height, int rowsPerStrip,
                    const std::optional<Resolution>& resolution);
 
+// A TIFF file being written in place of a path (see ReplacingFile): libtiff over it, its
+// messages, and the fields SetTiffFields sets. Every failure throws ImageError ("TIFF encoder
+// failed: <libtiff's first error>"), with the file marked failed when a write failed.
+class TiffFile {
+ public:
+  TiffFile(const std::string& path, OutputStage* stage, int width, int height, int rowsPerStrip,
+           const std::optional<Resolution>& resolution);
+
+  TIFF* tiff() const noexcept { return tiff_.get(); }
+
+  // Completes the file and moves it into place.
+  void complete();
+
+  [[noreturn]] void fail();
+
+ private:
+  ReplacingFile file_;
+  TiffOutput output_;
+  TiffMessages messages_;
+  TiffHandle tiff_;
+};
+
 }  // namespace lustrowidy::detail

@@ -48,21 +48,40 @@ bool detail::SetTiffFields(TIFF* tiff, int width, int height, int rowsPerStrip,
                           TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH)));
 }
 
+detail::TiffFile::TiffFile(const std::string& path, OutputStage* stage, int width, int height,
+                           int rowsPerStrip, const std::optional<Resolution>& resolution)
+    : file_(path, stage) {
+  output_.file = &file_;
+  tiff_ = CreateTiff(output_, NeedsBigTiff(width, height), messages_);
+  if (tiff_ == nullptr) fail();
+  if (!SetTiffFields(tiff_.get(), width, height, rowsPerStrip, resolution)) fail();
+}
+
+void detail::TiffFile::complete() {
+  if (!TIFFFlush(tiff_.get())) fail();
+  tiff_.reset();
+  if (output_.error != 0 || !messages_.firstError.empty()) fail();
+  file_.commit();
+}
+
+void detail::TiffFile::fail() {
+  if (output_.error != 0) file_.fail(output_.error);
+  throw ImageError("TIFF encoder failed: " + (messages_.firstError.empty()
+                                                  ? std::string("unknown error")
+                                                  : messages_.firstError));
+}
+
 namespace {
 
 class TiffWriter final : public detail::RowWriter {
  public:
   TiffWriter(const std::string& path, int width, int height,
              const std::optional<Resolution>& resolution, OutputStage* stage)
-      : RowWriter(height), file_(path, stage), width_(width) {
-    output_.file = &file_;
-    const std::uint64_t rowBytes = 3 * static_cast<std::uint64_t>(width);
-    tiff_ = detail::CreateTiff(output_, detail::NeedsBigTiff(width, height), messages_);
-    if (tiff_ == nullptr) Fail();
-    rowsPerStrip_ = detail::TiffRowsPerStrip(width, height);
-    strip_.resize(rowBytes * rowsPerStrip_);
-    const bool set = detail::SetTiffFields(tiff_.get(), width, height, rowsPerStrip_, resolution);
-    if (!set) Fail();
+      : RowWriter(height),
+        rowsPerStrip_(detail::TiffRowsPerStrip(width, height)),
+        file_(path, stage, width, height, rowsPerStrip_, resolution),
+        width_(width) {
+    strip_.resize(3 * static_cast<std::size_t>(width) * rowsPerStrip_);
   }
 
  private:
@@ -73,30 +92,15 @@ class TiffWriter final : public detail::RowWriter {
     if (inStrip + 1 == rowsPerStrip_ || y + 1 == height()) {
       const auto strip = static_cast<std::uint32_t>(y / rowsPerStrip_);
       const auto size = static_cast<tmsize_t>((inStrip + 1) * rowBytes);
-      if (TIFFWriteEncodedStrip(tiff_.get(), strip, strip_.data(), size) < 0) Fail();
+      if (TIFFWriteEncodedStrip(file_.tiff(), strip, strip_.data(), size) < 0) file_.fail();
     }
   }
 
-  void complete() override {
-    if (!TIFFFlush(tiff_.get())) Fail();
-    tiff_.reset();
-    if (output_.error != 0 || !messages_.firstError.empty()) Fail();
-    file_.commit();
-  }
+  void complete() override { file_.complete(); }
 
-  [[noreturn]] void Fail() {
-    if (output_.error != 0) file_.fail(output_.error);
-    throw ImageError("TIFF encoder failed: " + (messages_.firstError.empty()
-                                                    ? std::string("unknown error")
-                                                    : messages_.firstError));
-  }
-
-  ReplacingFile file_;
-  detail::TiffOutput output_;
-  detail::TiffMessages messages_;
-  detail::TiffHandle tiff_;
+  int rowsPerStrip_;
+  detail::TiffFile file_;
   int width_;
-  int rowsPerStrip_ = 1;
   std::vector<std::uint8_t> strip_;  // the rows of the strip being gathered, red-green-blue
 };
 

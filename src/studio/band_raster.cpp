@@ -15,13 +15,18 @@ void BandAccumulator::reset(int width, int firstRow, int rows) {
   width_ = width;
   firstRow_ = firstRow;
   rows_ = rows;
-  sums_.assign(4 * static_cast<std::size_t>(width) * static_cast<std::size_t>(rows), 0.0f);
+  // resolve() leaves the sums it read zero: a band of the size before needs no clearing.
+  const std::size_t size = 4 * static_cast<std::size_t>(width) * static_cast<std::size_t>(rows);
+  if (!cleared_ || sums_.size() != size) sums_.assign(size, 0.0f);
+  cleared_ = false;
+  touches_.clear();
 }
 
-void BandAccumulator::resolve(std::uint8_t* rows, std::size_t stride, std::uint8_t* paper) const {
+void BandAccumulator::resolve(std::uint8_t* rows, std::size_t stride, std::uint8_t* paper) {
   for (int y = 0; y < rows_; ++y) {
     std::uint8_t* out = rows + stride * static_cast<std::size_t>(y);
-    const float* sum = &sums_[4 * static_cast<std::size_t>(y) * width_];
+    float* const rowSums = &sums_[4 * static_cast<std::size_t>(y) * width_];
+    const float* sum = rowSums;
     std::uint8_t* blank = paper + static_cast<std::size_t>(y) * width_;
     for (int x = 0; x < width_; ++x, sum += 4, out += 3) {
       if (sum[3] > 0.0f) {
@@ -34,7 +39,9 @@ void BandAccumulator::resolve(std::uint8_t* rows, std::size_t stride, std::uint8
         blank[x] = 1;
       }
     }
+    std::fill_n(rowSums, 4 * static_cast<std::size_t>(width_), 0.0f);  // while it is in cache
   }
+  cleared_ = true;
 }
 
 namespace {
@@ -107,6 +114,7 @@ constexpr float kVanishingWeight = 1e-30f;
 // picture's colour at the triangle's point nearest the pixel's middle, with a vanishing weight.
 void TouchPixels(const MeshTriangle& triangle, double jxx, double jxy, double jyx, double jyy,
                  const PictureSampler& picture, const RasterLimits& limits, BandAccumulator& band) {
+  static_assert(BandAccumulator::kNoSampleBelow > 1e6 * kVanishingWeight);
   const MeshVertex* v = triangle.corner;
   const double yMin = std::min({double(v[0].y), double(v[1].y), double(v[2].y)});
   const double yMax = std::max({double(v[0].y), double(v[1].y), double(v[2].y)});
@@ -142,6 +150,9 @@ void TouchPixels(const MeshTriangle& triangle, double jxx, double jxy, double jy
     const int to = std::min(limits.width - 1, ClampedTo(std::floor(xMax)));
     const double y = std::clamp(row + 0.5, top, bottom);
     for (int column = from; column <= to; ++column) {
+      // A pixel that took a real sample keeps its colour: the vanishing weight would vanish in
+      // its sums anyway.
+      if (band.weight(column, row) >= BandAccumulator::kNoSampleBelow) continue;
       const double x = std::clamp(column + 0.5, xMin, xMax);
       const double px = v[0].pictureX + jxx * (x - v[0].x) + jxy * (y - v[0].y);
       const double py = v[0].pictureY + jyx * (x - v[0].x) + jyy * (y - v[0].y);
@@ -153,6 +164,34 @@ void TouchPixels(const MeshTriangle& triangle, double jxx, double jxy, double jy
   }
 }
 
+// J, the affine map from raster to picture over a triangle; none for a triangle of no raster
+// area.
+struct TriangleMap {
+  double e1x, e1y, e2x, e2y, det;
+  double jxx, jxy, jyx, jyy;
+};
+
+bool MapOf(const MeshTriangle& triangle, TriangleMap& m) {
+  const MeshVertex& a = triangle.corner[0];
+  const MeshVertex& b = triangle.corner[1];
+  const MeshVertex& c = triangle.corner[2];
+  m.e1x = double(b.x) - a.x;
+  m.e1y = double(b.y) - a.y;
+  m.e2x = double(c.x) - a.x;
+  m.e2y = double(c.y) - a.y;
+  m.det = m.e1x * m.e2y - m.e1y * m.e2x;
+  if (!(std::fabs(m.det) > 1e-12)) return false;  // no raster area
+  const double f1x = double(b.pictureX) - a.pictureX;
+  const double f1y = double(b.pictureY) - a.pictureY;
+  const double f2x = double(c.pictureX) - a.pictureX;
+  const double f2y = double(c.pictureY) - a.pictureY;
+  m.jxx = (f1x * m.e2y - f2x * m.e1y) / m.det;
+  m.jxy = (f2x * m.e1x - f1x * m.e2x) / m.det;
+  m.jyx = (f1y * m.e2y - f2y * m.e1y) / m.det;
+  m.jyy = (f2y * m.e1x - f1y * m.e2x) / m.det;
+  return true;
+}
+
 }  // namespace
 
 void RasterizeTriangle(const MeshTriangle& triangle, const PictureSampler& picture,
@@ -160,21 +199,17 @@ void RasterizeTriangle(const MeshTriangle& triangle, const PictureSampler& pictu
   const MeshVertex& a = triangle.corner[0];
   const MeshVertex& b = triangle.corner[1];
   const MeshVertex& c = triangle.corner[2];
-  const double e1x = double(b.x) - a.x;
-  const double e1y = double(b.y) - a.y;
-  const double e2x = double(c.x) - a.x;
-  const double e2y = double(c.y) - a.y;
-  const double det = e1x * e2y - e1y * e2x;
-  if (!(std::fabs(det) > 1e-12)) return;  // no raster area
-  const double f1x = double(b.pictureX) - a.pictureX;
-  const double f1y = double(b.pictureY) - a.pictureY;
-  const double f2x = double(c.pictureX) - a.pictureX;
-  const double f2y = double(c.pictureY) - a.pictureY;
-  // J, the affine map from raster to picture over the triangle.
-  const double jxx = (f1x * e2y - f2x * e1y) / det;
-  const double jxy = (f2x * e1x - f1x * e2x) / det;
-  const double jyx = (f1y * e2y - f2y * e1y) / det;
-  const double jyy = (f2y * e1x - f1y * e2x) / det;
+  TriangleMap map;
+  if (!MapOf(triangle, map)) return;
+  const double e1x = map.e1x;
+  const double e1y = map.e1y;
+  const double e2x = map.e2x;
+  const double e2y = map.e2y;
+  const double det = map.det;
+  const double jxx = map.jxx;
+  const double jxy = map.jxy;
+  const double jyx = map.jyx;
+  const double jyy = map.jyy;
   const double jacobian = jxx * jyy - jxy * jyx;  // picture area per raster area
   const Singular stretch = SingularOf(jxx, jxy, jyx, jyy);
 
@@ -222,9 +257,7 @@ void RasterizeTriangle(const MeshTriangle& triangle, const PictureSampler& pictu
   // pixel the map reaches stays paper.
   const double longest = std::max({std::hypot(e1x, e1y), std::hypot(e2x, e2y),
                                    std::hypot(double(c.x) - b.x, double(c.y) - b.y)});
-  if (squeezed || std::fabs(det) < 2.0 * longest) {
-    TouchPixels(triangle, jxx, jxy, jyx, jyy, picture, limits, band);
-  }
+  if (squeezed || std::fabs(det) < 2.0 * longest) band.touchLater(triangle);
   if (!squeezed) {
     // The picture is stretched every way (or read from a halved level): a fixed grid of 2 x 2
     // subsamples per raster pixel, the picture sampled at each.
@@ -311,6 +344,59 @@ void RasterizeTriangle(const MeshTriangle& triangle, const PictureSampler& pictu
                    addSample(px, py, static_cast<int>(x), static_cast<int>(y));
                  }
                });
+}
+
+void TouchEmptyPixels(const PictureSampler& picture, const RasterLimits& limits,
+                      BandAccumulator& band) {
+  if (band.touches().empty()) return;
+  // Which pixels took no sample, a bit each, so that the many kept triangles whose pixels all
+  // took one are passed over at the cost of a few word tests. Touches do not change the answer.
+  const int rowEnd = std::min(band.firstRow() + band.rows(), limits.drawRows);
+  const int rows = std::max(0, rowEnd - band.firstRow());
+  const std::size_t words = (static_cast<std::size_t>(band.width()) + 63) / 64;
+  std::vector<std::uint64_t> empty(words * static_cast<std::size_t>(rows), 0);
+  for (int y = 0; y < rows; ++y) {
+    std::uint64_t* row = &empty[words * static_cast<std::size_t>(y)];
+    for (int x = 0; x < band.width(); ++x) {
+      if (band.weight(x, band.firstRow() + y) < BandAccumulator::kNoSampleBelow) {
+        row[x >> 6] |= std::uint64_t{1} << (x & 63);
+      }
+    }
+  }
+  // Whether any pixel of columns from .. to of band row y took no sample.
+  const auto anyEmpty = [&](int y, int from, int to) {
+    const std::uint64_t* row = &empty[words * static_cast<std::size_t>(y)];
+    for (int w = from >> 6; w <= to >> 6; ++w) {
+      std::uint64_t bits = row[w];
+      if (w == from >> 6) bits &= ~std::uint64_t{0} << (from & 63);
+      if (w == to >> 6 && (to & 63) != 63) bits &= (std::uint64_t{1} << ((to & 63) + 1)) - 1;
+      if (bits != 0) return true;
+    }
+    return false;
+  };
+  for (const MeshTriangle& triangle : band.touches()) {
+    const MeshVertex* v = triangle.corner;
+    // The pixels TouchPixels may reach: the triangle's bounding box, clipped alike.
+    const int first =
+        std::max(band.firstRow(),
+                 ClampedTo(std::floor(std::min({double(v[0].y), double(v[1].y), double(v[2].y)}))));
+    const int last =
+        std::min(rowEnd - 1,
+                 ClampedTo(std::floor(std::max({double(v[0].y), double(v[1].y), double(v[2].y)}))));
+    const int from = std::max(
+        0, ClampedTo(std::floor(std::min({double(v[0].x), double(v[1].x), double(v[2].x)}))));
+    const int to =
+        std::min(limits.width - 1,
+                 ClampedTo(std::floor(std::max({double(v[0].x), double(v[1].x), double(v[2].x)}))));
+    if (from > to) continue;
+    bool reaches = false;
+    for (int y = first; y <= last && !reaches; ++y)
+      reaches = anyEmpty(y - band.firstRow(), from, to);
+    if (!reaches) continue;
+    TriangleMap map;
+    if (!MapOf(triangle, map)) continue;
+    TouchPixels(triangle, map.jxx, map.jxy, map.jyx, map.jyy, picture, limits, band);
+  }
 }
 
 namespace {

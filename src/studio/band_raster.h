@@ -19,6 +19,20 @@ class BandAccumulator {
   int firstRow() const noexcept { return firstRow_; }
   int rows() const noexcept { return rows_; }
 
+  // Real samples weigh at least this in a pixel; the vanishing weights of the edge and of
+  // touched pixels stay far below it.
+  static constexpr float kNoSampleBelow = 1e-20f;
+
+  // The weight that landed in pixel (x, y) so far.
+  float weight(int x, int y) const noexcept {
+    return sums_[4 * (static_cast<std::size_t>(y - firstRow_) * width_ + x) + 3];
+  }
+
+  // A triangle whose pixels may take no sample of its own: TouchEmptyPixels gives those that
+  // took none from any triangle its colour, after every triangle of the band is rasterised.
+  void touchLater(const MeshTriangle& triangle) { touches_.push_back(triangle); }
+  const std::vector<MeshTriangle>& touches() const noexcept { return touches_; }
+
   // Adds colour with weight to pixel (x, y) of the raster (y inside the band).
   void add(int x, int y, const Colour& colour, float weight) noexcept {
     float* sum = &sums_[4 * (static_cast<std::size_t>(y - firstRow_) * width_ + x)];
@@ -40,14 +54,16 @@ class BandAccumulator {
 #endif
 
   // The band's pixels as 24-bit rows (the weighted mean, white where nothing landed) and, per
-  // pixel, whether it is paper (nothing landed).
-  void resolve(std::uint8_t* rows, std::size_t stride, std::uint8_t* paper) const;
+  // pixel, whether it is paper (nothing landed). Leaves the sums empty for the next reset.
+  void resolve(std::uint8_t* rows, std::size_t stride, std::uint8_t* paper);
 
  private:
   int width_ = 0;
   int firstRow_ = 0;
   int rows_ = 0;
   std::vector<float> sums_;
+  bool cleared_ = false;  // every sum is zero (resolve() ran since the last reset)
+  std::vector<MeshTriangle> touches_;
 };
 
 struct RasterLimits {
@@ -62,8 +78,17 @@ struct RasterLimits {
 // per pixel (n from the triangle's largest picture-per-raster stretch, so that subsamples lie at
 // most half a picture pixel apart, at least 2), each subsample inside the triangle and the
 // picture samples the picture at its picture point, weighted by the picture area it stands for.
+// A triangle thinner than the subsamples' spacing, or one whose picture is squeezed, is kept
+// for TouchEmptyPixels.
 void RasterizeTriangle(const MeshTriangle& triangle, const PictureSampler& picture,
                        const RasterLimits& limits, BandAccumulator& band);
+
+// Gives every pixel of the band that a kept triangle touches and that took no sample the
+// picture's colour at the triangle's point nearest the pixel's middle, with a vanishing weight,
+// so that no pixel the map reaches stays paper; triangles in the order they were kept. Pixels
+// that took a sample would not change (the weight vanishes in their sums), so they are skipped.
+void TouchEmptyPixels(const PictureSampler& picture, const RasterLimits& limits,
+                      BandAccumulator& band);
 
 // A picture colour on the edge of the anamorphosis, given to a pixel only when nothing else
 // lands in it: pixels that the edge barely crosses then show the picture, not paper.

@@ -771,8 +771,9 @@ std::optional<PaperSize> WorkingPaper(const PrintSetup& setup, double pictureAsp
                                       const std::stop_token& stop) {
   const PaperSize& paper = setup.sheet.paper;
   PrintSetup trial = setup;
-  for (const char* name : {"A5", "A4", "A3", "A2", "A1", "A0"}) {
-    trial.sheet.paper = ParsePaper(name);
+  for (const PaperSize& named : NamedPapers()) {
+    if (named.name.front() != 'A') continue;  // the A series, A5 to A0
+    trial.sheet.paper = named;
     if (trial.sheet.paper.shortMm < paper.shortMm || trial.sheet.paper.longMm < paper.longMm ||
         trial.sheet.paper.shortMm * trial.sheet.paper.longMm <= paper.shortMm * paper.longMm) {
       continue;
@@ -785,21 +786,18 @@ std::optional<PaperSize> WorkingPaper(const PrintSetup& setup, double pictureAsp
 // The change of eye height that works, as the end of a message, or what else to change. The
 // height sought is one at which the picture shows at least kLeastPictureShare of the mirror's
 // width (no warning then); failing that, any at which it prints.
-std::string EyeHeightRemedy(const PrintSetup& setup, double pictureAspect,
-                            const std::stop_token& stop) {
+StudioMessage EyeHeightRemedy(const PrintSetup& setup, double pictureAspect,
+                              const std::stop_token& stop) {
   auto height =
       WorkingEyeHeight(setup, pictureAspect, stop, kLeastPictureShare * setup.mirror.diameterMm);
   if (!height) height = WorkingEyeHeight(setup, pictureAspect, stop, 0.0);
-  const std::string distance = MmText(setup.viewer.distanceMm);
-  if (!height) {
-    return "no --eye-height at this --eye-distance (" + distance +
-           " mm) serves this mirror: change --eye-distance";
-  }
+  const MessageValue distance = NumberValue(setup.viewer.distanceMm);
+  const MessageValue eyeHeight = SettingValueOf(Setting::kEyeHeight);
+  const MessageValue eyeDistance = SettingValueOf(Setting::kEyeDistance);
+  if (!height) return {MessageId::kRemedyNoHeight, {eyeHeight, eyeDistance, distance}};
   const bool higher = *height > setup.viewer.heightMm;
-  return std::string("the eye is too ") + (higher ? "low" : "high") +
-         " for this mirror: " + (higher ? "raise" : "lower") + " it to about " + MmText(*height) +
-         " mm (--eye-height " + MmText(*height) + "mm at --eye-distance " + distance +
-         "mm), which works";
+  return {higher ? MessageId::kRemedyRaise : MessageId::kRemedyLower,
+          {NumberValue(*height), eyeHeight, eyeDistance, distance}};
 }
 
 }  // namespace
@@ -820,61 +818,53 @@ PrintLayout LayoutPrint(const PrintSetup& setup, double pictureAspect,
                         const std::stop_token& stop) {
   CheckSetup(setup);
   if (!(pictureAspect > 0.0) || !std::isfinite(pictureAspect)) {
-    throw StudioError("The picture has no pixels");
+    throw StudioError(StudioMessage{MessageId::kNoPixels, {}});
   }
   const Attempt attempt = TryLayout(setup, pictureAspect);
-  const std::string eye = "From this eye, " + MmText(setup.viewer.distanceMm) +
-                          " mm from the mirror's axis and " + MmText(setup.viewer.heightMm) +
-                          " mm up, ";
+  const MessageValue eye =
+      MessageValueOf({MessageId::kEyeFrom,
+                      {NumberValue(setup.viewer.distanceMm), NumberValue(setup.viewer.heightMm)}});
+  const auto remedy = [&] { return MessageValueOf(EyeHeightRemedy(setup, pictureAspect, stop)); };
   switch (attempt.failure) {
     case Failure::kNone:
       return attempt.layout;
     case Failure::kNothingInView:
-      throw StudioError(eye + "the mirror reflects none of the sheet: " +
-                        EyeHeightRemedy(setup, pictureAspect, stop));
+      throw StudioError(StudioMessage{MessageId::kNothingInView, {eye, remedy()}});
     case Failure::kTooLittle:
-      throw StudioError(eye +
-                        "the mirror shows too little of the sheet: the picture would be at "
-                        "most " +
-                        MmText(attempt.widthMm) + " mm wide in it; " +
-                        EyeHeightRemedy(setup, pictureAspect, stop));
+      throw StudioError(StudioMessage{MessageId::kTooLittleInView,
+                                      {eye, NumberValue(attempt.widthMm), remedy()}});
     case Failure::kMirrorAt:
       throw StudioError(
-          "No picture fits with the mirror at this place (--mirror-at): its footprint and "
-          "anamorphosis must lie on the printable area; move it or leave --mirror-at out");
+          StudioMessage{MessageId::kMirrorAtNoFit, {SettingValueOf(Setting::kMirrorAt)}});
     case Failure::kPictureWidth: {
       PrintSetup free = setup;
       free.pictureWidthMm.reset();
       const Attempt widest = TryLayout(free, pictureAspect);
-      std::string message = "A picture " + MmText(*setup.pictureWidthMm) +
-                            " mm wide in the mirror does not fit this sheet: ";
+      const MessageValue width = NumberValue(*setup.pictureWidthMm);
+      const MessageValue pictureWidth = SettingValueOf(Setting::kPictureWidth);
+      const MessageValue paper = SettingValueOf(Setting::kPaper);
       if (widest.failure == Failure::kNone) {
-        message += "at most about " + MmText(std::floor(widest.layout.pictureWidthMm)) +
-                   " mm fits, which --picture-width " +
-                   MmText(std::floor(widest.layout.pictureWidthMm)) +
-                   "mm or leaving --picture-width out gives; or choose a larger --paper";
-      } else {
-        message +=
-            "choose a smaller --picture-width, a larger --paper, or leave "
-            "--picture-width out";
+        throw StudioError(StudioMessage{
+            MessageId::kPictureWidthNoFit,
+            {width, NumberValue(std::floor(widest.layout.pictureWidthMm)), pictureWidth, paper}});
       }
-      throw StudioError(message);
+      throw StudioError(
+          StudioMessage{MessageId::kPictureWidthTooWide, {width, pictureWidth, paper}});
     }
     case Failure::kNoFit:
       break;
   }
   // What the mirror shows of the sheet is larger than the printable area: a larger sheet, if
   // one holds it, else an eye from which the anamorphosis is smaller.
-  const std::string noFit = "No picture fits on " + setup.sheet.paper.name + ": from this eye (" +
-                            MmText(setup.viewer.distanceMm) + " mm from the mirror's axis, " +
-                            MmText(setup.viewer.heightMm) +
-                            " mm up) the anamorphosis spreads beyond the printable area";
+  const MessageValue sheet = TextValue(setup.sheet.paper.name);
+  const MessageValue distance = NumberValue(setup.viewer.distanceMm);
+  const MessageValue height = NumberValue(setup.viewer.heightMm);
   if (const auto paper = WorkingPaper(setup, pictureAspect, stop)) {
-    throw StudioError(noFit + "; --paper " + paper->name + " holds it, or " +
-                      EyeHeightRemedy(setup, pictureAspect, stop));
+    throw StudioError(StudioMessage{MessageId::kNoFitOtherPaper,
+                                    {sheet, distance, height, SettingValueOf(Setting::kPaper),
+                                     TextValue(paper->name), remedy()}});
   }
-  throw StudioError(noFit + ", and no sheet up to A0 holds it; " +
-                    EyeHeightRemedy(setup, pictureAspect, stop));
+  throw StudioError(StudioMessage{MessageId::kNoFitNoPaper, {sheet, distance, height, remedy()}});
 }
 
 }  // namespace lustrowidy

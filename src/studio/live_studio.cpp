@@ -25,7 +25,7 @@ StudioPanes RenderStudioPanes(const PrintSetup& setup, const StudioPicture& pict
     throw StudioError("A pane needs at least one pixel");
   }
   const Bitmap& bitmap = picture.bitmap();
-  if (bitmap.empty()) throw StudioError("The picture has no pixels");
+  if (bitmap.empty()) throw StudioError(StudioMessage{MessageId::kNoPixels, {}});
   const PrintLayout layout =
       LayoutPrint(setup, static_cast<double>(bitmap.width()) / bitmap.height(), stop);
   if (stop.stop_requested()) throw RenderCancelled();

@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <thread>
 #include <utility>
 
 #include "imaging/output_stage.h"
@@ -19,6 +21,7 @@
 #include "studio/picture_reduction.h"
 #include "studio/print_copies.h"
 #include "studio/print_file.h"
+#include "studio/print_mesh.h"
 #include "studio/print_outputs.h"
 #include "studio/report.h"
 #include "studio/studio_error.h"
@@ -116,6 +119,13 @@ PrintPlan MakePrint(const PrintJob& job, const RenderControl& control) {
   std::optional<PrintPlan> whole;
   double layoutSeconds = 0.0;
   Bitmap loaded;
+  // The mesh of a picture decoded at its full size is made alongside the decoding, which runs
+  // on one thread; the thread is joined (at the latest here on leaving) before `early` goes.
+  std::optional<PrintPlan> earlyPlan;  // the plan the early mesh keeps reading
+  std::optional<PrintMesh> early;
+  std::exception_ptr earlyFailure;
+  double earlySeconds = 0.0;
+  std::jthread meshing;
   if (!job.pictureBitmap) {
     LoadedPicture read = ReadPictureFile(
         job.picture,
@@ -125,6 +135,18 @@ PrintPlan MakePrint(const PrintJob& job, const RenderControl& control) {
           whole = PlanPrint(job.setup, width, height);
           const double factor = PictureReduction(*whole, control.threads);
           layoutSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+          if (factor == 1.0) {
+            earlyPlan = *whole;
+            meshing = std::jthread([&] {
+              const Clock::time_point meshStart = Clock::now();
+              try {
+                early.emplace(*earlyPlan, control.meshTolerance, control.threads, control.stop);
+              } catch (...) {
+                earlyFailure = std::current_exception();
+              }
+              earlySeconds = std::chrono::duration<double>(Clock::now() - meshStart).count();
+            });
+          }
           return factor;
         });
     for (const std::string& warning : read.warnings) {
@@ -145,6 +167,17 @@ PrintPlan MakePrint(const PrintJob& job, const RenderControl& control) {
           : ResolvePlan(whole->setup, whole->layout, whole->dpi, picture.width(), picture.height());
   if (control.stageTime) control.stageTime("layout", layoutSeconds);
   stageEnds("layout");
+  // The early mesh serves when the picture came at the size it was made for.
+  const PrintMesh* mesh = nullptr;
+  if (meshing.joinable()) {
+    meshing.join();
+    if (earlyFailure) std::rethrow_exception(earlyFailure);
+    if (plan.pictureWidth == whole->pictureWidth && plan.pictureHeight == whole->pictureHeight) {
+      mesh = &*early;
+    }
+    if (control.stageTime) control.stageTime("mesh", earlySeconds);
+    since = Clock::now();
+  }
   // Every file opens (its temporary) before the print is rendered, so that a name that cannot
   // be written or a size its format refuses stops the job before the work; the stage puts them
   // all in place at the end, or none.
@@ -164,7 +197,7 @@ PrintPlan MakePrint(const PrintJob& job, const RenderControl& control) {
   printControl.progress = progress.print();
   since = Clock::now();
   if (!preview) {
-    RenderPrint(plan, picture, *file, printControl);
+    RenderPrint(plan, picture, *file, printControl, mesh);
     since = Clock::now();
     file->finish();
     stageEnds("encode");
@@ -172,7 +205,7 @@ PrintPlan MakePrint(const PrintJob& job, const RenderControl& control) {
     ScaledCopySink copy(plan.width, plan.height,
                         CopyScale(plan.width, plan.height, kViewedCopyPixels));
     TeeSink both(*file, copy);
-    RenderPrint(plan, picture, both, printControl);
+    RenderPrint(plan, picture, both, printControl, mesh);
     since = Clock::now();
     // The view is made before either file is completed: a failure or a stop leaves neither.
     const Bitmap view = RenderEyeView(plan, {&copy.bitmap(), static_cast<double>(copy.scale())},

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -42,11 +43,11 @@ struct BarPair {
 constexpr BarPair kBarPairs[] = {
     {100.0, "100 mm", 4.0, "4 in"}, {50.0, "50 mm", 2.0, "2 in"}, {20.0, "20 mm", 1.0, "1 in"}};
 
-std::string PaperText(const PrintPlan& plan) {
+StudioMessage PaperMessage(const PrintPlan& plan) {
   const PrintLayout& layout = plan.layout;
-  return plan.setup.sheet.paper.name + " " +
-         (layout.orientation == Orientation::Portrait ? "portrait" : "landscape") + ", margins " +
-         MmText(layout.marginMm * PageScale(plan)) + " mm";
+  return {layout.orientation == Orientation::Portrait ? MessageId::kLegendPortrait
+                                                      : MessageId::kLegendLandscape,
+          {TextValue(plan.setup.sheet.paper.name), NumberValue(layout.marginMm * PageScale(plan))}};
 }
 
 struct CairoDeleter {
@@ -57,10 +58,13 @@ struct CairoDeleter {
 // The letters' outlines at this size (in pixels); drawn at any other size by scaling, with
 // unhinted outlines and advances, so that the scaling is exact.
 constexpr double kLetteringSize = 256.0;
-// The marks write ASCII and the middle dot.
+// The marks write ASCII, the middle dot and the letters of Polish (the legend's languages).
 constexpr char32_t kFirstLetter = 0x20;
 constexpr char32_t kLastLetter = 0x7e;
-constexpr char32_t kMiddleDot = 0xb7;
+constexpr char32_t kOtherLetters[] = {0xb7,  0xd3,  0xf3,  0x104, 0x105, 0x106, 0x107,
+                                      0x118, 0x119, 0x141, 0x142, 0x143, 0x144, 0x15a,
+                                      0x15b, 0x179, 0x17a, 0x17b, 0x17c};
+constexpr std::size_t kLetterCount = kLastLetter - kFirstLetter + 1 + std::size(kOtherLetters);
 // Address space the font libraries may need the first time (their configuration and caches):
 // reserved for a moment before they are called, since they crash rather than fail without it.
 constexpr std::size_t kFontHeadroom = std::size_t{32} << 20;
@@ -71,11 +75,13 @@ struct Letter {
 };
 
 struct Lettering {
-  Letter letters[kLastLetter - kFirstLetter + 2];  // ASCII, then the middle dot
+  Letter letters[kLetterCount];  // ASCII, then kOtherLetters
 
   const Letter* find(char32_t c) const {
     if (c >= kFirstLetter && c <= kLastLetter) return &letters[c - kFirstLetter];
-    if (c == kMiddleDot) return &letters[kLastLetter - kFirstLetter + 1];
+    for (std::size_t k = 0; k < std::size(kOtherLetters); ++k) {
+      if (kOtherLetters[k] == c) return &letters[kLastLetter - kFirstLetter + 1 + k];
+    }
     return nullptr;
   }
 };
@@ -100,14 +106,16 @@ std::unique_ptr<Lettering> MakeLettering() {
   cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
   cairo_set_font_options(cr, options);
   cairo_font_options_destroy(options);
-  for (char32_t c = kFirstLetter; c <= kLastLetter + 1; ++c) {
-    const char32_t code = c <= kLastLetter ? c : kMiddleDot;
+  for (std::size_t k = 0; k < kLetterCount; ++k) {
+    const char32_t code = k <= kLastLetter - kFirstLetter
+                              ? kFirstLetter + static_cast<char32_t>(k)
+                              : kOtherLetters[k - (kLastLetter - kFirstLetter + 1)];
     char text[3] = {static_cast<char>(code), 0, 0};
     if (code >= 0x80) {  // two bytes of UTF-8
       text[0] = static_cast<char>(0xc0 | code >> 6);
       text[1] = static_cast<char>(0x80 | (code & 0x3f));
     }
-    Letter& letter = made->letters[c - kFirstLetter];
+    Letter& letter = made->letters[k];
     cairo_new_path(cr);
     cairo_move_to(cr, 0.0, 0.0);
     cairo_text_path(cr, text);
@@ -190,20 +198,26 @@ MarksPainter::MarksPainter(const PrintPlan& plan)
     : plan_(plan), pixelsPerMm_(PixelsPerMm(plan.dpi)) {
   PrepareMarkLettering();
   const Viewer& eye = plan.setup.viewer;
+  // In the language the print was asked in.
+  const MessageWords words{plan.setup.language, {}};
   if (eye.distanceMm == 0.0) {
-    eyeText_ = "eye " + MmText(eye.heightMm) + " mm above the paper, straight over the mirror";
+    eyeText_ = MessageText({MessageId::kArrowAbove, {NumberValue(eye.heightMm)}}, words);
   } else {
-    eyeText_ = "eye this way, " + MmText(eye.distanceMm) + " mm from the mirror's axis, " +
-               MmText(eye.heightMm) + " mm above the paper";
+    eyeText_ = MessageText(
+        {MessageId::kArrowThisWay, {NumberValue(eye.distanceMm), NumberValue(eye.heightMm)}},
+        words);
   }
-  legendText_ = MirrorDescription(plan.setup.mirror) + "  \u00b7  eye " + MmText(eye.distanceMm) +
-                " mm away, " + MmText(eye.heightMm) + " mm up  \u00b7  " + PaperText(plan) +
-                // The resolution of the print's file, also on a preview rendered at another
-                // (whose plan keeps the print's in its setup).
-                "  \u00b7  " + MmText(plan.setup.dpi / ScaleCorrectionFactor(plan.setup)) +
-                " dpi  \u00b7  print at 100 %";
-  if (const std::string scaled = ScaleCorrectionText(plan.setup); !scaled.empty()) {
-    legendText_ += ", " + scaled;
+  legendText_ = MessageText(
+      {MessageId::kLegendLine,
+       {MessageValueOf(MirrorDescriptionMessage(plan.setup.mirror)), NumberValue(eye.distanceMm),
+        NumberValue(eye.heightMm),
+        MessageValueOf(PaperMessage(
+            plan)),  // The resolution of the print's file, also on a preview rendered at another
+        // (whose plan keeps the print's in its setup).
+        NumberValue(plan.setup.dpi / ScaleCorrectionFactor(plan.setup))}},
+      words);
+  if (plan.setup.scaleCorrectionPercent != 100.0) {
+    legendText_ += ", " + MessageText(ScaleCorrectionMessage(plan.setup), words);
   }
 
   // The bars' pixel lengths are their true lengths at the print's resolution, so that, printed

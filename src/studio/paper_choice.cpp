@@ -129,7 +129,7 @@ PaperChoice ChoosePaper(const PrintSetup& setup, double pictureAspect,
   checked.sheet.autoPaper = true;
   CheckSetup(checked);
   if (!(pictureAspect > 0.0) || !std::isfinite(pictureAspect)) {
-    throw StudioError("The picture has no pixels");
+    throw StudioError(StudioMessage{MessageId::kNoPixels, {}});
   }
   PaperSearch search(setup, pictureAspect, stop);
   const double referenceMm = AutoPaperReferenceMm(setup);

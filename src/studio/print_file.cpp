@@ -4,14 +4,19 @@
 #include <podofo/podofo.h>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <exception>
 #include <functional>
 #include <iomanip>
 #include <locale>
+#include <mutex>
 #include <optional>
 #include <ostream>
 #include <sstream>
 #include <streambuf>
+#include <thread>
 #include <vector>
 
 #include "imaging/file_access.h"
@@ -24,14 +29,109 @@
 namespace lustrowidy {
 namespace {
 
+// Threads started once, at the first call, for all the calls of a file: each call's items are
+// shared out among them and the calling thread, which returns once all are done. The first
+// exception of an item ends the call's other items and is rethrown on the caller.
+class WorkerPool {
+ public:
+  explicit WorkerPool(int threads) : threads_(threads > 0 ? threads : PassThreadCount()) {}
+
+  ~WorkerPool() {
+    {
+      const std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    wake_.notify_all();
+  }  // the helpers join here
+
+  WorkerPool(const WorkerPool&) = delete;
+  WorkerPool& operator=(const WorkerPool&) = delete;
+
+  void run(int count, const std::function<void(int)>& work) {
+    if (count <= 0) return;
+    start(std::min(threads_, count) - 1);
+    {
+      const std::lock_guard lock(mutex_);
+      work_ = &work;
+      count_ = count;
+      next_ = 0;
+      failure_ = nullptr;
+      busy_ = static_cast<int>(helpers_.size());
+      ++round_;
+    }
+    wake_.notify_all();
+    take();
+    std::unique_lock lock(mutex_);
+    done_.wait(lock, [this] { return busy_ == 0; });
+    work_ = nullptr;
+    if (failure_) std::rethrow_exception(failure_);
+  }
+
+ private:
+  // Starts helpers up to `wanted`; fewer when the system has no more threads to give.
+  void start(int wanted) {
+    while (static_cast<int>(helpers_.size()) < wanted) {
+      try {
+        helpers_.emplace_back([this, round = round_] { help(round); });
+      } catch (const std::exception&) {
+        return;  // the helpers started, and the caller, do the work
+      }
+    }
+  }
+
+  void help(std::uint64_t seen) {
+    for (;;) {
+      {
+        std::unique_lock lock(mutex_);
+        wake_.wait(lock, [&] { return stopping_ || round_ != seen; });
+        if (stopping_) return;
+        seen = round_;
+      }
+      take();
+      {
+        const std::lock_guard lock(mutex_);
+        --busy_;
+      }
+      done_.notify_one();
+    }
+  }
+
+  // Works through the current call's items until none is left.
+  void take() {
+    for (int item = next_++; item < count_; item = next_++) {
+      try {
+        (*work_)(item);
+      } catch (...) {
+        const std::lock_guard lock(mutex_);
+        if (!failure_) failure_ = std::current_exception();
+        next_ = count_;
+      }
+    }
+  }
+
+  const int threads_;
+  std::mutex mutex_;
+  std::condition_variable wake_;  // a new call, or the end
+  std::condition_variable done_;  // a helper finished the call's items
+  const std::function<void(int)>* work_ = nullptr;
+  int count_ = 0;
+  std::atomic<int> next_{0};
+  int busy_ = 0;  // helpers still working on the call
+  std::uint64_t round_ = 0;
+  bool stopping_ = false;
+  std::exception_ptr failure_;
+  std::vector<std::jthread> helpers_;  // last: joined before the rest goes
+};
+
 class PictureFile final : public PrintFile {
  public:
-  // PNG and TIFF are compressed on `threads` threads (0: PassThreadCount()).
+  // PNG and TIFF are compressed on `threads` threads (0: PassThreadCount()), started once.
   PictureFile(const std::string& path, const PrintPlan& plan, OutputStage* stage, int threads)
-      : writer_(OpenParallelPictureWriter(
+      : pool_(std::make_unique<WorkerPool>(threads)),
+        writer_(OpenParallelPictureWriter(
             path, plan.width, plan.height, Resolution{FileDpi(plan), FileDpi(plan)},
-            [threads](int count, const std::function<void(int)>& work) {
-              ForEachItem(count, threads, work);
+            [pool = pool_.get()](int count, const std::function<void(int)>& work) {
+              pool->run(count, work);
             },
             stage)) {}
 
@@ -41,6 +141,7 @@ class PictureFile final : public PrintFile {
   void finish() override { writer_->finish(); }
 
  private:
+  std::unique_ptr<WorkerPool> pool_;  // outlives the writer, which calls it
   std::unique_ptr<PictureWriter> writer_;
 };
 
@@ -142,11 +243,9 @@ std::string PdfErrorText(const PoDoFo::PdfError& error) {
 class PdfFile final : public PrintFile {
  public:
   // The file first: a name that cannot be written stops the print before anything is rendered.
-  PdfFile(const std::string& path, const PrintPlan& plan, OutputStage* stage)
-      : plan_(plan), file_(path, stage), buffer_(file_), out_(&buffer_) {
-    row_.resize(1 + static_cast<std::size_t>(plan.width) * 3);
-    row_[0] = 2;  // PNG's "up" filter: each byte less the one above it
-    above_.assign(static_cast<std::size_t>(plan.width) * 3, 0);
+  // The image's pixels are compressed on `threads` threads (0: PassThreadCount()).
+  PdfFile(const std::string& path, const PrintPlan& plan, OutputStage* stage, int threads)
+      : plan_(plan), file_(path, stage), buffer_(file_), out_(&buffer_), pool_(threads) {
     try {
       PoDoFo::PdfError::EnableLogging(false);
       device_ = std::make_unique<PoDoFo::PdfOutputDevice>(&out_);
@@ -166,7 +265,9 @@ class PdfFile final : public PrintFile {
       image.AddKey(PoDoFo::PdfName("ColorSpace"), PoDoFo::PdfName("DeviceRGB"));
       image.AddKey(PoDoFo::PdfName("BitsPerComponent"), static_cast<PoDoFo::pdf_int64>(8));
       // Rows go through PNG's "up" predictor before Flate: the differences of a smooth print
-      // compress better than its levels.
+      // compress better than its levels. The Flate data is made here, on several threads, and
+      // handed to PoDoFo as it is.
+      image.AddKey(PoDoFo::PdfName("Filter"), PoDoFo::PdfName("FlateDecode"));
       PoDoFo::PdfDictionary predictor;
       predictor.AddKey(PoDoFo::PdfName("Predictor"), static_cast<PoDoFo::pdf_int64>(12));
       predictor.AddKey(PoDoFo::PdfName("Colors"), static_cast<PoDoFo::pdf_int64>(3));
@@ -174,8 +275,14 @@ class PdfFile final : public PrintFile {
       predictor.AddKey(PoDoFo::PdfName("Columns"), static_cast<PoDoFo::pdf_int64>(plan.width));
       image.AddKey(PoDoFo::PdfName("DecodeParms"), predictor);
       // The dictionary goes to the file here; the pixels follow band by band.
-      image_->GetStream()->BeginAppend(PoDoFo::TVecFilters{PoDoFo::ePdfFilter_FlateDecode});
+      image_->GetStream()->BeginAppend(PoDoFo::TVecFilters{}, true, false);
       imageOpen_ = true;
+      pixels_ = OpenParallelZlibRows(
+          plan.width, plan.height, RowFilter::kUp,
+          [this](int count, const std::function<void(int)>& work) { pool_.run(count, work); },
+          [this](const std::uint8_t* bytes, std::size_t length) {
+            image_->GetStream()->Append(reinterpret_cast<const char*>(bytes), length);
+          });
     } catch (const PoDoFo::PdfError& error) {
       throw StudioError("Cannot make the PDF page: " + PdfErrorText(error));
     }
@@ -194,20 +301,7 @@ class PdfFile final : public PrintFile {
   void writeRows(int firstRow, const std::uint8_t* rows, std::size_t stride, int count) override {
     if (firstRow != nextRow_) throw StudioError("The PDF page's rows came out of order");
     try {
-      for (int k = 0; k < count; ++k) {
-        const std::uint8_t* from = rows + stride * static_cast<std::size_t>(k);
-        auto* to = reinterpret_cast<std::uint8_t*>(row_.data()) + 1;
-        std::uint8_t* above = above_.data();
-        for (int x = 0; x < plan_.width; ++x, from += 3, to += 3, above += 3) {
-          // Blue, green, red to RGB, each less the byte above it.
-          const std::uint8_t rgb[3] = {from[2], from[1], from[0]};
-          for (int c = 0; c < 3; ++c) {
-            to[c] = static_cast<std::uint8_t>(rgb[c] - above[c]);
-            above[c] = rgb[c];
-          }
-        }
-        image_->GetStream()->Append(row_.data(), row_.size());
-      }
+      pixels_->writeRows(rows, stride, count);
     } catch (const PoDoFo::PdfError& error) {
       throw StudioError("Cannot make the PDF page: " + PdfErrorText(error));
     }
@@ -218,6 +312,7 @@ class PdfFile final : public PrintFile {
   void finish() override {
     if (nextRow_ != plan_.height) throw StudioError("The PDF page's picture is incomplete");
     try {
+      pixels_->finish();
       imageOpen_ = false;
       image_->GetStream()->EndAppend();
       PoDoFo::PdfDictionary images;
@@ -290,8 +385,8 @@ class PdfFile final : public PrintFile {
   std::unique_ptr<PoDoFo::PdfStreamedDocument> document_;
   PoDoFo::PdfPage* page_ = nullptr;     // owned by the document
   PoDoFo::PdfObject* image_ = nullptr;  // owned by the document
-  std::vector<char> row_;               // the filtered row as it goes into the stream
-  std::vector<std::uint8_t> above_;     // the RGB row above it
+  WorkerPool pool_;
+  std::unique_ptr<PictureWriter> pixels_;  // the image's Flate data, into its stream
   int nextRow_ = 0;
   bool imageOpen_ = false;  // between the image stream's BeginAppend and EndAppend
 };
@@ -325,7 +420,9 @@ void CheckPrintFile(const std::string& path) {
 std::unique_ptr<PrintFile> OpenPrintFile(const std::string& path, const PrintPlan& plan,
                                          OutputStage* stage, int threads) {
   CheckPrintFile(path);
-  if (ExtensionIs(ExtensionOf(path), "pdf")) return std::make_unique<PdfFile>(path, plan, stage);
+  if (ExtensionIs(ExtensionOf(path), "pdf")) {
+    return std::make_unique<PdfFile>(path, plan, stage, threads);
+  }
   return std::make_unique<PictureFile>(path, plan, stage, threads);
 }
 

@@ -8,6 +8,7 @@
 #include "imaging/clamped_int.h"
 #include "studio/classic_texts.h"
 #include "studio/paper_choice.h"
+#include "studio/print_settings.h"
 #include "studio/studio_error.h"
 
 namespace lustrowidy {
@@ -32,18 +33,21 @@ double ViewScale(const CameraRect& frame, int width, int height) {
 void CheckRasterSize(double widthPx, double heightPx) {
   if (widthPx > kMaxPrintSide || heightPx > kMaxPrintSide ||
       widthPx * heightPx > static_cast<double>(kMaxPrintPixels)) {
-    throw StudioError("The print would be " + std::to_string(std::lround(widthPx)) + " x " +
-                      std::to_string(std::lround(heightPx)) + " pixels; at most " +
-                      std::to_string(kMaxPrintSide) + " a side and " +
-                      std::to_string(kMaxPrintPixels / 1000000) +
-                      " megapixels in all are made: lower --dpi or choose a smaller --paper");
+    throw StudioError(StudioMessage{
+        MessageId::kPrintTooLarge,
+        {TextValue(std::to_string(std::lround(widthPx))),
+         TextValue(std::to_string(std::lround(heightPx))), TextValue(std::to_string(kMaxPrintSide)),
+         TextValue(std::to_string(kMaxPrintPixels / 1000000)), SettingValueOf(Setting::kDpi),
+         SettingValueOf(Setting::kPaper)}});
   }
 }
 
 }  // namespace
 
 PrintPlan PlanPrint(const PrintSetup& setup, int pictureWidth, int pictureHeight) {
-  if (pictureWidth <= 0 || pictureHeight <= 0) throw StudioError("The picture has no pixels");
+  if (pictureWidth <= 0 || pictureHeight <= 0) {
+    throw StudioError(StudioMessage{MessageId::kNoPixels, {}});
+  }
   CheckSetup(setup);
   const double aspect = static_cast<double>(pictureWidth) / static_cast<double>(pictureHeight);
   PrintSetup chosen = setup;
@@ -135,10 +139,15 @@ double PageScale(const PrintPlan& plan) {
   return 1.0 / std::min(1.0, plan.setup.scaleCorrectionPercent / 100.0);
 }
 
+StudioMessage ScaleCorrectionMessage(const PrintSetup& setup) {
+  return {MessageId::kLegendScaled,
+          {NumberValue(100.0 * ScaleCorrectionFactor(setup)),
+           NumberValue(setup.scaleCorrectionPercent)}};
+}
+
 std::string ScaleCorrectionText(const PrintSetup& setup) {
   if (setup.scaleCorrectionPercent == 100.0) return "";
-  return "scaled by " + MmText(100.0 * ScaleCorrectionFactor(setup)) + " % for a printer at " +
-         MmText(setup.scaleCorrectionPercent) + " %";
+  return MessageText(ScaleCorrectionMessage(setup));
 }
 
 void ViewToCamera(const PrintPlan& plan, double column, double row, double& x, double& y) {

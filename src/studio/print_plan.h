@@ -59,6 +59,8 @@ double FileDpi(const PrintPlan& plan);
 double PageScale(const PrintPlan& plan);
 // "scaled by 101.5 % for a printer at 98.5 %", or empty when the printer needs no correction.
 std::string ScaleCorrectionText(const PrintSetup& setup);
+// The same as a message, for the legend in its language.
+StudioMessage ScaleCorrectionMessage(const PrintSetup& setup);
 
 // The same layout at another resolution (the live studio's small panes).
 PrintPlan ResolvePlan(const PrintSetup& setup, const PrintLayout& layout, double dpi,

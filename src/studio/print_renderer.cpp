@@ -55,13 +55,13 @@ void BitmapSink::writeRows(int firstRow, const std::uint8_t* rows, std::size_t s
 }
 
 void RenderPrint(const PrintPlan& plan, const Bitmap& picture, BandSink& sink,
-                 const RenderControl& control) {
+                 const RenderControl& control, const PrintMesh* mesh) {
   const PictureSampler sampler(picture, control.maxSamplesPerPixel < 1e9 ? 16 : 1);
-  RenderPrint(plan, sampler, sink, control);
+  RenderPrint(plan, sampler, sink, control, mesh);
 }
 
 void RenderPrint(const PrintPlan& plan, const PictureSampler& sampler, BandSink& sink,
-                 const RenderControl& control) {
+                 const RenderControl& control, const PrintMesh* given) {
   if (sampler.width() != plan.pictureWidth || sampler.height() != plan.pictureHeight) {
     throw StudioError("The picture does not have the size the print was planned for");
   }
@@ -71,7 +71,9 @@ void RenderPrint(const PrintPlan& plan, const PictureSampler& sampler, BandSink&
     return std::chrono::duration<double>(to - from).count();
   };
   const Clock::time_point meshStart = Clock::now();
-  const PrintMesh mesh(plan, control.meshTolerance, threads, control.stop);
+  std::optional<PrintMesh> made;
+  const PrintMesh& mesh =
+      given != nullptr ? *given : made.emplace(plan, control.meshTolerance, threads, control.stop);
   const std::vector<EdgeSample> edges = EdgeSamples(plan, mesh, sampler, control.edgeStep, threads);
   std::optional<MarksPainter> marks;
   if (plan.setup.marks) marks.emplace(plan);
@@ -111,6 +113,7 @@ void RenderPrint(const PrintPlan& plan, const PictureSampler& sampler, BandSink&
     for (std::uint32_t k = extras.start[band]; k < extras.start[band + 1]; ++k) {
       RasterizeTriangle(mesh.extraTriangles()[extras.items[k]], sampler, limits, buffer.sums);
     }
+    TouchEmptyPixels(sampler, limits, buffer.sums);
     const auto below = [](const EdgeSample& s, int row) { return s.y < row; };
     const auto first = std::lower_bound(edges.begin(), edges.end(), firstRow, below);
     const auto last = std::lower_bound(first, edges.end(), firstRow + count, below);

@@ -53,12 +53,15 @@ struct RenderControl {
 };
 
 class PictureSampler;
+class PrintMesh;
 
+// mesh: the plan's mesh made beforehand with the control's tolerance (the batch print makes it
+// while the picture is decoded), or null to make it here.
 void RenderPrint(const PrintPlan& plan, const Bitmap& picture, BandSink& sink,
-                 const RenderControl& control = {});
+                 const RenderControl& control = {}, const PrintMesh* mesh = nullptr);
 // The same from a sampler made once for many renders (with the levels the control needs).
 void RenderPrint(const PrintPlan& plan, const PictureSampler& picture, BandSink& sink,
-                 const RenderControl& control = {});
+                 const RenderControl& control = {}, const PrintMesh* mesh = nullptr);
 
 // A sink that keeps the whole raster, for small prints.
 class BitmapSink final : public BandSink {

@@ -2,6 +2,7 @@
 #include "studio/print_settings.h"
 
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -10,27 +11,43 @@
 #include "studio/paper_choice.h"
 #include "studio/studio_error.h"
 
+// Marks a text for the window's translation catalogue (lupdate looks for this name); the core
+// itself keeps the text as it is and does not use Qt.
+#ifndef QT_TRANSLATE_NOOP
+#define QT_TRANSLATE_NOOP(context, text) text
+#endif
+
 namespace lustrowidy {
 namespace {
 
+// In the order of StudioMirror.
 constexpr std::array<SettingName, 4> kMirrorNames{{
-    {"sphere", ""},
-    {"cylinder", ""},
-    {"cone-a", "apex up"},
-    {"cone-v", "apex down"},
+    {"sphere", "", QT_TRANSLATE_NOOP("PrintSetting", "Kula")},
+    {"cylinder", "", QT_TRANSLATE_NOOP("PrintSetting", "Walec")},
+    {"cone-a", "apex up", QT_TRANSLATE_NOOP("PrintSetting", "Stożek wierzchołkiem do góry")},
+    {"cone-v", "apex down", QT_TRANSLATE_NOOP("PrintSetting", "Stożek wierzchołkiem w dół")},
 }};
+// In the order of Orientation.
 constexpr std::array<SettingName, 3> kOrientationNames{{
-    {"portrait", ""},
-    {"landscape", ""},
-    {"auto", "the one with the larger picture"},
+    {"portrait", "", QT_TRANSLATE_NOOP("PrintSetting", "pionowy")},
+    {"landscape", "", QT_TRANSLATE_NOOP("PrintSetting", "poziomy")},
+    {"auto", "the one with the larger picture",
+     QT_TRANSLATE_NOOP("PrintSetting", "dowolny (większy obraz)")},
 }};
+// In the order of Fitting.
 constexpr std::array<SettingName, 2> kFittingNames{{
-    {"fit", "the whole picture"},
-    {"fill", "cropped"},
+    {"fit", "the whole picture", QT_TRANSLATE_NOOP("PrintSetting", "cały obraz")},
+    {"fill", "cropped", QT_TRANSLATE_NOOP("PrintSetting", "wypełnij lustro (przycięty)")},
+}};
+// In the order of TextLanguage.
+constexpr std::array<SettingName, 2> kLanguageNames{{
+    {"en", "English", ""},
+    {"pl", "Polish", ""},
 }};
 constexpr std::array<SettingName, 2> kMarksNames{{
-    {"none", "only the anamorphosis"},
-    {"all", "footprint, centre, arrow and legend"},
+    {"none", "only the anamorphosis", ""},
+    {"all", "footprint, centre, arrow and legend",
+     QT_TRANSLATE_NOOP("PrintSetting", "obrys lustra, krzyżyk, strzałka i opis")},
 }};
 
 constexpr MirrorSet kTubesAndCones = MirrorBit(StudioMirror::Cylinder) |
@@ -44,14 +61,19 @@ using G = SettingGroup;
 
 // The limits of the lengths: positive ones from a tenth of a millimetre (the finest a length is
 // shown or measured) to kMaxLengthMm, the others from 0.
-const std::array<PrintSetting, 22> kSettings{{
+// Sized by its entries, so that a new setting is one entry here and one name in Setting.
+const auto kSettings = std::to_array<PrintSetting>({
     {.id = Setting::kMirror,
      .option = "--mirror",
      .valueName = "KIND",
      .value = V::kName,
      .group = G::kMirror,
      .meaning = "the mirror's kind",
-     .names = kMirrorNames},
+     .names = kMirrorNames,
+     .label = QT_TRANSLATE_NOOP("PrintSetting", "Lustro"),
+     .tip = QT_TRANSLATE_NOOP("PrintSetting",
+                              "Lustro, które masz. Zmiana rodzaju wpisuje jego typowe wymiary i "
+                              "miejsce oka.")},
     {.id = Setting::kDiameter,
      .option = "--diameter",
      .valueName = "LENGTH",
@@ -62,7 +84,12 @@ const std::array<PrintSetting, 22> kSettings{{
              "diameter",
      .unit = "mm",
      .least = kLeastLengthMm,
-     .most = kMaxLengthMm},
+     .most = kMaxLengthMm,
+     .label = QT_TRANSLATE_NOOP("PrintSetting", "Średnica"),
+     .tip =
+         QT_TRANSLATE_NOOP("PrintSetting",
+                           "Średnica lustra: walca, kuli, podstawy stożka stojącego na podstawie, "
+                           "górnej krawędzi stożka odwróconego.")},
     {.id = Setting::kHeight,
      .option = "--height",
      .valueName = "LENGTH",
@@ -73,7 +100,9 @@ const std::array<PrintSetting, 22> kSettings{{
      .unit = "mm",
      .least = kLeastLengthMm,
      .most = kMaxLengthMm,
-     .mirrors = kTubesAndCones},
+     .mirrors = kTubesAndCones,
+     .label = QT_TRANSLATE_NOOP("PrintSetting", "Wysokość"),
+     .tip = QT_TRANSLATE_NOOP("PrintSetting", "Wysokość walca albo stożka, od końca do końca.")},
     {.id = Setting::kCentreHeight,
      .option = "--centre-height",
      .valueName = "LENGTH",
@@ -85,7 +114,11 @@ const std::array<PrintSetting, 22> kSettings{{
      .least = 0.0,
      .most = kMaxLengthMm,
      .mirrors = MirrorBit(StudioMirror::Sphere),
-     .alias = "--center-height"},
+     .alias = "--center-height",
+     .label = QT_TRANSLATE_NOOP("PrintSetting", "Środek kuli nad kartką"),
+     .tip = QT_TRANSLATE_NOOP("PrintSetting",
+                              "Wysokość środka kuli nad kartką; połowa średnicy, gdy kula leży na "
+                              "kartce.")},
     {.id = Setting::kApexHeight,
      .option = "--apex-height",
      .valueName = "LENGTH",
@@ -96,7 +129,10 @@ const std::array<PrintSetting, 22> kSettings{{
      .unit = "mm",
      .least = 0.0,
      .most = kMaxLengthMm,
-     .mirrors = MirrorBit(StudioMirror::ConeApexDown)},
+     .mirrors = MirrorBit(StudioMirror::ConeApexDown),
+     .label = QT_TRANSLATE_NOOP("PrintSetting", "Wierzchołek nad kartką"),
+     .tip = QT_TRANSLATE_NOOP(
+         "PrintSetting", "Wysokość wierzchołka odwróconego stożka nad kartką (na podstawce).")},
     {.id = Setting::kEyeDistance,
      .option = "--eye-distance",
      .valueName = "LENGTH",
@@ -106,7 +142,12 @@ const std::array<PrintSetting, 22> kSettings{{
      .help = "from the mirror's axis, along the sheet (0: straight above)",
      .unit = "mm",
      .least = 0.0,
-     .most = kMaxLengthMm},
+     .most = kMaxLengthMm,
+     .label = QT_TRANSLATE_NOOP("PrintSetting", "Oko: odległość"),
+     .tip =
+         QT_TRANSLATE_NOOP("PrintSetting",
+                           "Odległość oka od osi lustra, w poziomie; 0: oko dokładnie nad lustrem. "
+                           "Oko patrzy od dolnej krawędzi kartki.")},
     {.id = Setting::kEyeHeight,
      .option = "--eye-height",
      .valueName = "LENGTH",
@@ -116,7 +157,9 @@ const std::array<PrintSetting, 22> kSettings{{
      .help = "above the paper",
      .unit = "mm",
      .least = kLeastLengthMm,
-     .most = kMaxLengthMm},
+     .most = kMaxLengthMm,
+     .label = QT_TRANSLATE_NOOP("PrintSetting", "Oko: wysokość"),
+     .tip = QT_TRANSLATE_NOOP("PrintSetting", "Wysokość oka nad kartką.")},
     {.id = Setting::kEyeElevation,
      .option = "--eye-elevation",
      .valueName = "DEG",
@@ -129,7 +172,10 @@ const std::array<PrintSetting, 22> kSettings{{
      .least = 0.0,
      .most = 90.0,
      .leastExcluded = true,
-     .mostExcluded = true},
+     .mostExcluded = true,
+     .label = QT_TRANSLATE_NOOP("PrintSetting", "Oko: kąt"),
+     .tip =
+         QT_TRANSLATE_NOOP("PrintSetting", "Kąt oka nad kartką, widziany od podstawy osi lustra.")},
     {.id = Setting::kPaper,
      .option = "--paper",
      .valueName = "NAME|WxH|auto",
@@ -142,14 +188,20 @@ const std::array<PrintSetting, 22> kSettings{{
              "no sheet would limit it",
      .unit = "mm",
      .least = kLeastLengthMm,
-     .most = kMaxLengthMm},
+     .most = kMaxLengthMm,
+     .label = QT_TRANSLATE_NOOP("PrintSetting", "Papier"),
+     .tip = QT_TRANSLATE_NOOP(
+         "PrintSetting", "Format kartki: nazwa z listy albo wymiary, np. 210x297 albo 8,5x11in.")},
     {.id = Setting::kOrientation,
      .option = "--orientation",
      .valueName = "O",
      .value = V::kName,
      .group = G::kSheet,
      .meaning = "how the sheet lies",
-     .names = kOrientationNames},
+     .names = kOrientationNames,
+     .label = QT_TRANSLATE_NOOP("PrintSetting", "Układ"),
+     .tip = QT_TRANSLATE_NOOP("PrintSetting",
+                              "Układ kartki; dowolny wybiera ten, który daje większy obraz.")},
     {.id = Setting::kMargin,
      .option = "--margin",
      .valueName = "LENGTH",
@@ -159,7 +211,10 @@ const std::array<PrintSetting, 22> kSettings{{
      .help = "unprinted edge on every side",
      .unit = "mm",
      .least = 0.0,
-     .most = kMaxLengthMm},
+     .most = kMaxLengthMm,
+     .label = QT_TRANSLATE_NOOP("PrintSetting", "Margines"),
+     .tip = QT_TRANSLATE_NOOP("PrintSetting",
+                              "Margines z każdej strony kartki, którego drukarka nie zadrukuje.")},
     {.id = Setting::kDpi,
      .option = "--dpi",
      .valueName = "N",
@@ -169,7 +224,9 @@ const std::array<PrintSetting, 22> kSettings{{
      .help = "resolution in dots per inch",
      .unit = "dpi",
      .least = kMinDpi,
-     .most = kMaxDpi},
+     .most = kMaxDpi,
+     .label = QT_TRANSLATE_NOOP("PrintSetting", "Rozdzielczość"),
+     .tip = QT_TRANSLATE_NOOP("PrintSetting", "Rozdzielczość wydruku w punktach na cal.")},
     {.id = Setting::kScaleCorrection,
      .option = "--scale-correction",
      .valueName = "PERCENT",
@@ -181,7 +238,10 @@ const std::array<PrintSetting, 22> kSettings{{
              "large, so that printed at 100 % it measures true size; the legend says so",
      .unit = "%",
      .least = kLeastScalePercent,
-     .most = kMostScalePercent},
+     .most = kMostScalePercent,
+     .label = QT_TRANSLATE_NOOP("PrintSetting", "Skala drukarki"),
+     .tip = QT_TRANSLATE_NOOP(
+         "PrintSetting", "Skala, w jakiej drukarka drukuje, w procentach prawdziwego rozmiaru.")},
     {.id = Setting::kFitting,
      .option = "--fitting",
      .valueName = "fit|fill",
@@ -191,7 +251,11 @@ const std::array<PrintSetting, 22> kSettings{{
      .help = "fit: the whole picture shows, as large as it can; fill: the picture covers all "
              "the mirror shows of the sheet, its edges cropped",
      .names = kFittingNames,
-     .forms = "--fit, --fill"},
+     .forms = "--fit, --fill",
+     .label = QT_TRANSLATE_NOOP("PrintSetting", "Dopasowanie"),
+     .tip = QT_TRANSLATE_NOOP("PrintSetting",
+                              "Cały obraz widoczny w lustrze, albo obraz wypełniający wszystko, co "
+                              "lustro pokazuje z kartki, przycięty.")},
     {.id = Setting::kPictureWidth,
      .option = "--picture-width",
      .valueName = "LENGTH",
@@ -203,7 +267,11 @@ const std::array<PrintSetting, 22> kSettings{{
              "(default: as large as fits)",
      .unit = "mm",
      .least = kLeastLengthMm,
-     .most = kMaxLengthMm},
+     .most = kMaxLengthMm,
+     .label = QT_TRANSLATE_NOOP("PrintSetting", "Szerokość obrazu"),
+     .tip = QT_TRANSLATE_NOOP("PrintSetting",
+                              "Szerokość obrazu, jaką widzi oko w lustrze, w milimetrach przy osi "
+                              "lustra.")},
     {.id = Setting::kMirrorAt,
      .option = "--mirror-at",
      .valueName = "X,Y",
@@ -214,7 +282,9 @@ const std::array<PrintSetting, 22> kSettings{{
              "anamorphosis fits)",
      .unit = "mm",
      .least = 0.0,
-     .most = kMaxLengthMm},
+     .most = kMaxLengthMm,
+     .label = QT_TRANSLATE_NOOP("PrintSetting", "Miejsce lustra"),
+     .tip = QT_TRANSLATE_NOOP("PrintSetting", "Środek lustra od lewego górnego rogu kartki.")},
     {.id = Setting::kMarks,
      .option = "--marks",
      .valueName = "none|all",
@@ -223,7 +293,12 @@ const std::array<PrintSetting, 22> kSettings{{
      .meaning = "the marks",
      .help = "none: only the anamorphosis; all: the mirror's footprint and centre, an arrow to "
              "the eye, a legend and 100 mm and 4 in scale bars to check the print's size",
-     .names = kMarksNames},
+     .names = kMarksNames,
+     .label = QT_TRANSLATE_NOOP("PrintSetting", "Znaczniki"),
+     .tip =
+         QT_TRANSLATE_NOOP("PrintSetting",
+                           "Rysuje na wydruku miejsce lustra, kierunek do oka i opis ustawienia; "
+                           "bez nich wydruk zawiera tylko lustrowidę.")},
     {.id = Setting::kPreview,
      .option = "--preview",
      .valueName = "FILE",
@@ -249,6 +324,15 @@ const std::array<PrintSetting, 22> kSettings{{
      .meaning = "the report",
      .help = "the print's geometry as JSON, with the classic texts that show its view in the "
              "window's check view"},
+    {.id = Setting::kLanguage,
+     .option = "--language",
+     .valueName = "en|pl",
+     .value = V::kName,
+     .group = G::kOutputs,
+     .meaning = "the language of the print's texts",
+     .help = "the language of the legend and the arrow on the print: en (English) or pl "
+             "(Polish)",
+     .names = kLanguageNames},
     {.id = Setting::kProgress,
      .option = "--progress",
      .value = V::kSwitch,
@@ -259,7 +343,7 @@ const std::array<PrintSetting, 22> kSettings{{
      .value = V::kSwitch,
      .group = G::kOutputs,
      .help = "show this help"},
-}};
+});
 
 std::string Joined(const std::vector<std::string>& items) {
   std::string text;
@@ -271,9 +355,9 @@ std::string Joined(const std::vector<std::string>& items) {
 }
 
 // The lower limit, in millimetres where the upper one may be in metres: "0.1 mm", "0", "10".
-std::string LeastText(const PrintSetting& setting) {
+MessageValue LeastValue(const PrintSetting& setting) {
   const bool ownUnit = setting.unit == "mm" && setting.least != 0.0;
-  return LimitText(setting.least, ownUnit ? setting.unit : std::string_view());
+  return LimitValue(setting.least, ownUnit ? setting.unit : std::string_view());
 }
 
 }  // namespace
@@ -301,19 +385,24 @@ std::string LimitText(double value, std::string_view unit) {
   }
   std::string text;
   if (value != 0.0 && (std::fabs(value) < 0.05 || std::fabs(value) >= 1e9)) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.3g", value);
-    text = buffer;
+    char buffer[32];  // "%.3g", with a point whatever the C locale
+    const auto written =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 3);
+    text.assign(buffer, written.ec == std::errc() ? written.ptr : buffer);
   } else {
     text = MmText(value);
   }
   return unit.empty() ? text : text + " " + std::string(unit);
 }
 
+StudioMessage RangeMessage(const PrintSetting& setting) {
+  const bool excluded = setting.leastExcluded || setting.mostExcluded;
+  return {excluded ? MessageId::kRangeExcluded : MessageId::kRange,
+          {LeastValue(setting), LimitValue(setting.most, setting.unit)}};
+}
+
 std::string RangeText(const PrintSetting& setting) {
-  std::string text = LeastText(setting) + " to " + LimitText(setting.most, setting.unit);
-  if (setting.leastExcluded || setting.mostExcluded) text += ", both excluded";
-  return text;
+  return MessageText(RangeMessage(setting));
 }
 
 bool InRange(const PrintSetting& setting, double value) {
@@ -322,13 +411,16 @@ bool InRange(const PrintSetting& setting, double value) {
   return aboveLeast && belowMost;  // false for NaN
 }
 
+StudioMessage OutOfRangeMessage(const PrintSetting& setting, double value, std::string_view typed) {
+  const bool excluded = setting.leastExcluded || setting.mostExcluded;
+  return {excluded ? MessageId::kOutsideLimitsOpen : MessageId::kOutsideLimits,
+          {SettingValueOf(setting.id), LeastValue(setting), LimitValue(setting.most, setting.unit),
+           TextValue(std::string(setting.meaning)),
+           typed.empty() ? LimitValue(value, setting.unit) : TextValue(std::string(typed))}};
+}
+
 void CheckRange(const PrintSetting& setting, double value, std::string_view typed) {
-  if (InRange(setting, value)) return;
-  const std::string shown = typed.empty() ? LimitText(value, setting.unit) : std::string(typed);
-  throw StudioError(std::string(setting.option) + " must lie between " + LeastText(setting) +
-                    " and " + LimitText(setting.most, setting.unit) +
-                    (setting.leastExcluded || setting.mostExcluded ? ", both excluded" : "") +
-                    " (" + std::string(setting.meaning) + "), not " + shown);
+  if (!InRange(setting, value)) throw StudioError(OutOfRangeMessage(setting, value, typed));
 }
 
 std::string NameList(const PrintSetting& setting, bool meanings) {
@@ -390,6 +482,8 @@ std::string DefaultText(const PrintSetting& setting, StudioMirror kind) {
           SettingOf(Setting::kFitting).names[static_cast<std::size_t>(s.fitting)].name);
     case Setting::kMarks:
       return s.marks ? "all" : "none";
+    case Setting::kLanguage:
+      return std::string(LanguageCode(s.language));
     case Setting::kPreviewSize:
       return std::to_string(kPreviewWidth) + "x" + std::to_string(kPreviewHeight);
     default:

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "studio/print_setup.h"
+#include "studio/studio_message.h"
 
 namespace lustrowidy {
 
@@ -33,6 +34,7 @@ enum class Setting {
   kPreview,
   kPreviewSize,
   kReport,
+  kLanguage,
   kProgress,
   kHelp,
 };
@@ -55,7 +57,8 @@ enum class SettingGroup { kMirror, kEye, kSheet, kPicture, kOutputs };
 // One of the names a kName setting takes, and what it means.
 struct SettingName {
   std::string_view name;
-  std::string_view meaning;  // shown beside the name in lists; may be empty
+  std::string_view meaning;     // shown beside the name in lists; may be empty
+  std::string_view label = {};  // the window's text for it (Polish, translated), or empty
 };
 
 // The mirrors a setting belongs to, a bit per StudioMirror.
@@ -82,7 +85,14 @@ struct PrintSetting {
   MirrorSet mirrors = kEveryMirror;
   std::string_view alias = {};  // another spelling of the option ("--center-height"), or empty
   std::string_view forms = {};  // switches that set its value ("--fit, --fill"), for the help
+  // The window's words, in its designed Polish; the window translates them through its
+  // catalogue (context "PrintSetting"); messages in the window name the setting by it.
+  std::string_view label = {};  // "Średnica"; the form adds the unit: "Średnica (mm)"
+  std::string_view tip = {};    // the field's tooltip; the form adds the limits and default
 };
+
+// The context of the settings' labels and tips in the window's translation catalogue.
+inline constexpr const char* kSettingContext = "PrintSetting";
 
 // Every setting, in the help's order.
 std::span<const PrintSetting> PrintSettings();
@@ -90,13 +100,18 @@ const PrintSetting& SettingOf(Setting id);
 // The setting of an option or its alias, or nullptr.
 const PrintSetting* SettingNamed(std::string_view option);
 
-// The limits as messages give them: "0.1 mm to 100 m", "10 to 4800 dpi".
+// The limits as messages give them: "0.1 mm to 100 m", "10 to 4800 dpi"; as a message, for a
+// front end to say in its language.
 std::string RangeText(const PrintSetting& setting);
+StudioMessage RangeMessage(const PrintSetting& setting);
 bool InRange(const PrintSetting& setting, double value);
 // Throws StudioError when the value lies outside the setting's limits: "--dpi must lie between
 // 10 and 4800 dpi (the print's resolution), not 5". `typed` is the value as the user typed it;
 // when empty, the value itself is shown.
 void CheckRange(const PrintSetting& setting, double value, std::string_view typed = {});
+// The message of CheckRange's refusal.
+StudioMessage OutOfRangeMessage(const PrintSetting& setting, double value,
+                                std::string_view typed = {});
 
 // "sphere, cylinder, cone-a or cone-v": a kName setting's names; with their meanings when asked.
 std::string NameList(const PrintSetting& setting, bool meanings = false);

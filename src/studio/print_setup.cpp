@@ -19,25 +19,25 @@ void CheckEye(const MirrorShape& mirror, const Viewer& eye) {
     case StudioMirror::Sphere: {
       const double dy = e - mirror.centreHeightMm;
       if (std::sqrt(d * d + dy * dy) <= radius) {
-        throw StudioError("The eye is inside the ball: set --eye-distance greater than " +
-                          MmText(radius) + " mm");
+        throw StudioError(
+            StudioMessage{MessageId::kEyeInsideBall,
+                          {SettingValueOf(Setting::kEyeDistance), NumberValue(radius)}});
       }
       break;
     }
     case StudioMirror::Cylinder:
       if (d <= radius) {
-        throw StudioError(std::string(e > mirror.heightMm ? "The eye is right above the tube and "
-                                                            "sees only its top"
-                                                          : "The eye is inside the tube") +
-                          ": set --eye-distance greater than its radius, " + MmText(radius) +
-                          " mm");
+        throw StudioError(StudioMessage{
+            e > mirror.heightMm ? MessageId::kEyeAboveTube : MessageId::kEyeInsideTube,
+            {SettingValueOf(Setting::kEyeDistance), NumberValue(radius)}});
       }
       break;
     case StudioMirror::ConeApexUp: {
       const double tangent = radius / mirror.heightMm;
       if (e < mirror.heightMm && d < tangent * (mirror.heightMm - e)) {
-        throw StudioError("The eye is inside the cone: raise --eye-height above its apex (" +
-                          MmText(mirror.heightMm) + " mm) or move it further from the axis");
+        throw StudioError(
+            StudioMessage{MessageId::kEyeInsideCone,
+                          {SettingValueOf(Setting::kEyeHeight), NumberValue(mirror.heightMm)}});
       }
       break;
     }
@@ -46,9 +46,9 @@ void CheckEye(const MirrorShape& mirror, const Viewer& eye) {
       const double above = e - mirror.apexHeightMm;
       if (above > 0.0 && d < tangent * above) {
         throw StudioError(
-            "The apex-down cone faces downwards and from this eye only its top or inside shows: "
-            "lower --eye-height or raise --eye-distance above " +
-            MmText(tangent * above) + " mm");
+            StudioMessage{MessageId::kConeFacesDown,
+                          {SettingValueOf(Setting::kEyeHeight),
+                           SettingValueOf(Setting::kEyeDistance), NumberValue(tangent * above)}});
       }
       break;
     }
@@ -57,40 +57,34 @@ void CheckEye(const MirrorShape& mirror, const Viewer& eye) {
 
 }  // namespace
 
+// The names are those of the --mirror setting, listed in the order of StudioMirror.
 std::optional<StudioMirror> StudioMirrorNamed(std::string_view name) {
-  if (name == "sphere") return StudioMirror::Sphere;
-  if (name == "cylinder") return StudioMirror::Cylinder;
-  if (name == "cone-a") return StudioMirror::ConeApexUp;
-  if (name == "cone-v") return StudioMirror::ConeApexDown;
+  const auto names = SettingOf(Setting::kMirror).names;
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    if (names[k].name == name) return static_cast<StudioMirror>(k);
+  }
   return std::nullopt;
 }
 
 const char* StudioMirrorName(StudioMirror kind) {
-  switch (kind) {
-    case StudioMirror::Sphere:
-      return "sphere";
-    case StudioMirror::Cylinder:
-      return "cylinder";
-    case StudioMirror::ConeApexUp:
-      return "cone-a";
-    case StudioMirror::ConeApexDown:
-      return "cone-v";
-  }
-  return "cylinder";
+  return SettingOf(Setting::kMirror).names[static_cast<std::size_t>(kind)].name.data();
 }
 
 double EyeHeightForElevation(double distanceMm, double degrees) {
   CheckRange(SettingOf(Setting::kEyeElevation), degrees);
   if (!(distanceMm > 0.0)) {
-    throw StudioError("An eye straight above the mirror (--eye-distance 0) needs --eye-height");
+    throw StudioError(StudioMessage{
+        MessageId::kElevationAbove,
+        {SettingValueOf(Setting::kEyeDistance), SettingValueOf(Setting::kEyeHeight)}});
   }
   const double height = distanceMm * std::tan(degrees * std::numbers::pi / 180.0);
   const PrintSetting& eyeHeight = SettingOf(Setting::kEyeHeight);
   if (!InRange(eyeHeight, height)) {
-    throw StudioError("--eye-elevation " + LimitText(degrees, "degrees") + " at " +
-                      LimitText(distanceMm, "mm") + " puts the eye " + LimitText(height, "mm") +
-                      " up; " + std::string(eyeHeight.option) + " must lie between " +
-                      RangeText(eyeHeight) + ": choose another elevation or --eye-height");
+    throw StudioError(StudioMessage{
+        MessageId::kElevationHeightOut,
+        {SettingValueOf(Setting::kEyeElevation), LimitValue(degrees, "degrees"),
+         LimitValue(distanceMm, "mm"), LimitValue(height, "mm"),
+         SettingValueOf(Setting::kEyeHeight), MessageValueOf(RangeMessage(eyeHeight))}});
   }
   return height;
 }
@@ -154,18 +148,19 @@ void CheckSetup(const PrintSetup& setup) {
   check(Setting::kPaper, sheet.paper.longMm);
   const double printableShort = sheet.paper.shortMm - 2.0 * sheet.marginMm;
   if (!(printableShort >= kMinPrintableMm)) {
-    throw StudioError(
-        "--margin " + MmText(sheet.marginMm) + " mm leaves less than " + MmText(kMinPrintableMm) +
-        " mm of the " + MmText(sheet.paper.shortMm) + " mm side of the sheet: make it at most " +
-        MmText(std::floor((sheet.paper.shortMm - kMinPrintableMm) * 5.0) / 10.0) + " mm");
+    throw StudioError(StudioMessage{
+        MessageId::kMarginTooWide,
+        {SettingValueOf(Setting::kMargin), NumberValue(sheet.marginMm),
+         NumberValue(kMinPrintableMm), NumberValue(sheet.paper.shortMm),
+         NumberValue(std::floor((sheet.paper.shortMm - kMinPrintableMm) * 5.0) / 10.0)}});
   }
   const double printableLong = sheet.paper.longMm - 2.0 * sheet.marginMm;
   const double footprint = 2.0 * FootprintRadiusMm(mirror);
   if (footprint > printableShort) {
-    throw StudioError("The sheet is too small for the mirror: its footprint, " + MmText(footprint) +
-                      " mm across, does not fit on the printable area (" + MmText(printableShort) +
-                      " x " + MmText(printableLong) +
-                      " mm); choose a larger --paper or a smaller --margin");
+    throw StudioError(StudioMessage{
+        MessageId::kSheetTooSmall,
+        {NumberValue(footprint), NumberValue(printableShort), NumberValue(printableLong),
+         SettingValueOf(Setting::kPaper), SettingValueOf(Setting::kMargin)}});
   }
   if (setup.pictureWidthMm) check(Setting::kPictureWidth, *setup.pictureWidthMm);
   if (setup.mirrorCentreMm) {
@@ -185,21 +180,24 @@ double FootprintRadiusMm(const MirrorShape& mirror) {
   return radius;
 }
 
-std::string MirrorDescription(const MirrorShape& mirror) {
-  const std::string d = MmText(mirror.diameterMm);
-  const std::string h = MmText(mirror.heightMm);
+StudioMessage MirrorDescriptionMessage(const MirrorShape& mirror) {
+  const MessageValue d = NumberValue(mirror.diameterMm);
+  const MessageValue h = NumberValue(mirror.heightMm);
   switch (mirror.kind) {
     case StudioMirror::Sphere:
-      return "ball " + d + " mm, centre " + MmText(mirror.centreHeightMm) + " mm up";
+      return {MessageId::kLegendSphere, {d, NumberValue(mirror.centreHeightMm)}};
     case StudioMirror::Cylinder:
-      return "cylinder " + d + " x " + h + " mm";
+      return {MessageId::kLegendCylinder, {d, h}};
     case StudioMirror::ConeApexUp:
-      return "cone apex up " + d + " x " + h + " mm";
+      return {MessageId::kLegendConeUp, {d, h}};
     case StudioMirror::ConeApexDown:
-      return "cone apex down " + d + " x " + h + " mm, apex " + MmText(mirror.apexHeightMm) +
-             " mm up";
+      return {MessageId::kLegendConeDown, {d, h, NumberValue(mirror.apexHeightMm)}};
   }
-  return d;
+  return {MessageId::kLegendCylinder, {d, h}};
+}
+
+std::string MirrorDescription(const MirrorShape& mirror) {
+  return MessageText(MirrorDescriptionMessage(mirror));
 }
 
 }  // namespace lustrowidy

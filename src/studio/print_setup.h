@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "studio/studio_message.h"
 #include "studio/units.h"
 
 namespace lustrowidy {
@@ -62,6 +63,7 @@ struct PrintSetup {
   double dpi = 300.0;
   Fitting fitting = Fitting::Fit;
   bool marks = true;  // footprint, centre cross, arrow to the eye and legend
+  TextLanguage language = TextLanguage::kEnglish;  // of the legend and the arrow's text
   // The printer prints at this percentage of true size; the print makes up for it (PlanPrint).
   double scaleCorrectionPercent = 100.0;
   // Fixed instead of chosen: the mirror's centre from the sheet's top-left corner, and the
@@ -98,7 +100,9 @@ void CheckSetup(const PrintSetup& setup);
 // cone's top rim.
 double FootprintRadiusMm(const MirrorShape& mirror);
 
-// "cylinder 50 x 100 mm", "sphere 60 mm", ...: the mirror as the legend names it.
+// "cylinder 50 x 100 mm", "sphere 60 mm", ...: the mirror as the legend names it, in English or
+// as a message for any language.
 std::string MirrorDescription(const MirrorShape& mirror);
+StudioMessage MirrorDescriptionMessage(const MirrorShape& mirror);
 
 }  // namespace lustrowidy

@@ -60,41 +60,57 @@ double EyeToMirrorMm(const MirrorShape& mirror, const Viewer& eye) {
   return 0.0;
 }
 
-std::vector<std::string> SetupWarnings(const PrintSetup& setup) {
-  std::vector<std::string> warnings;
+std::vector<StudioMessage> SetupWarningMessages(const PrintSetup& setup) {
+  std::vector<StudioMessage> warnings;
   const MirrorShape& mirror = setup.mirror;
   const auto small = [&](Setting id, double mm) {
-    const PrintSetting& setting = SettingOf(id);
-    if (!BelongsTo(setting, mirror.kind) || !(mm < kLeastMirrorMm)) return;
-    warnings.push_back(std::string(setting.option) + " " + MmText(mm) +
-                       " mm makes a mirror smaller than " + MmText(kLeastMirrorMm) +
-                       " mm; lengths without a unit are millimetres: write " + MmText(mm) +
-                       "cm for centimetres");
+    if (!BelongsTo(SettingOf(id), mirror.kind) || !(mm < kLeastMirrorMm)) return;
+    warnings.push_back({MessageId::kSmallMirror,
+                        {SettingValueOf(id), NumberValue(mm), NumberValue(kLeastMirrorMm)}});
   };
   small(Setting::kDiameter, mirror.diameterMm);
   small(Setting::kHeight, mirror.heightMm);
   const double gap = EyeToMirrorMm(mirror, setup.viewer);
   if (gap < mirror.diameterMm) {
-    warnings.push_back("the eye is " + MmText(gap) + " mm from the mirror, closer than its " +
-                       MmText(mirror.diameterMm) +
-                       " mm diameter, where no eye sees it sharp; check --eye-distance and "
-                       "--eye-height (lengths without a unit are millimetres)");
+    warnings.push_back(
+        {MessageId::kEyeClose,
+         {NumberValue(gap), NumberValue(mirror.diameterMm), SettingValueOf(Setting::kEyeDistance),
+          SettingValueOf(Setting::kEyeHeight)}});
   }
   return warnings;
 }
 
-std::vector<std::string> LayoutWarnings(const PrintSetup& setup, const PrintLayout& layout) {
-  std::vector<std::string> warnings;
+std::vector<StudioMessage> LayoutWarningMessages(const PrintSetup& setup,
+                                                 const PrintLayout& layout) {
+  std::vector<StudioMessage> warnings;
   // The mirror's width across the line of sight is its diameter, whatever its kind.
   const double seen = setup.mirror.diameterMm;
   if (!setup.pictureWidthMm && layout.pictureWidthMm < kLeastPictureShare * seen) {
-    warnings.push_back("the picture shows only " + MmText(layout.pictureWidthMm) +
-                       " mm wide in the " + MmText(seen) + " mm wide mirror, under " +
-                       MmText(kLeastPictureShare * 100.0) +
-                       " % of its width: from this eye the mirror shows little of the sheet; "
-                       "another --eye-height or --eye-distance may show it larger");
+    warnings.push_back(
+        {MessageId::kSmallPicture,
+         {NumberValue(layout.pictureWidthMm), NumberValue(seen),
+          NumberValue(kLeastPictureShare * 100.0), SettingValueOf(Setting::kEyeHeight),
+          SettingValueOf(Setting::kEyeDistance)}});
   }
   return warnings;
+}
+
+namespace {
+
+std::vector<std::string> InEnglish(const std::vector<StudioMessage>& messages) {
+  std::vector<std::string> texts;
+  for (const StudioMessage& message : messages) texts.push_back(MessageText(message));
+  return texts;
+}
+
+}  // namespace
+
+std::vector<std::string> SetupWarnings(const PrintSetup& setup) {
+  return InEnglish(SetupWarningMessages(setup));
+}
+
+std::vector<std::string> LayoutWarnings(const PrintSetup& setup, const PrintLayout& layout) {
+  return InEnglish(LayoutWarningMessages(setup, layout));
 }
 
 }  // namespace lustrowidy

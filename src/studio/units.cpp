@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "studio/print_settings.h"
 #include "studio/studio_error.h"
 
 namespace lustrowidy {
@@ -93,22 +94,36 @@ std::optional<std::string> WithDecimalPoints(std::string_view text) {
   return mended;
 }
 
-// The refusal of a text that is not a `kind` ("a length", "a number"): with the user's own text
-// mended when a decimal comma is the fault, out of range with the range when it is a number too
+// The refusal of a text that is not a `kind` of value: with the user's own text mended when a
+// decimal comma is the fault, out of range with the setting's limits when it is a number too
 // large or too small for any setting.
-[[noreturn]] void Unreadable(std::string_view text, std::string_view what, std::string_view kind,
-                             std::string_view example, Reading reading, std::string_view range) {
-  std::string message =
-      std::string(what) + ": '" + std::string(text) + "' is not " + std::string(kind);
+[[noreturn]] void Unreadable(std::string_view text, Setting what, MessageId notKind, MessageId kind,
+                             Reading reading, bool withRange = true) {
+  StudioMessage message{notKind, {SettingValueOf(what), TextValue(std::string(text))}};
   if (reading == Reading::kOutOfRange) {
-    message = std::string(what) + ": '" + std::string(text) + "' is out of range";
-    if (!range.empty()) message += " (" + std::string(range) + ")";
+    const PrintSetting& setting = SettingOf(what);
+    if (withRange && setting.most > setting.least) {
+      message = {MessageId::kOutOfRangeWithin,
+                 {SettingValueOf(what), TextValue(std::string(text)),
+                  MessageValueOf(RangeMessage(setting))}};
+    } else {
+      message = {MessageId::kOutOfRangeText, {SettingValueOf(what), TextValue(std::string(text))}};
+    }
   } else if (const auto mended = WithDecimalPoints(text)) {
-    message += ": write " + *mended + " (decimals take a point, not a comma)";
-  } else if (!example.empty()) {
-    message += " (" + std::string(example) + ")";
+    message = {MessageId::kDecimalComma,
+               {SettingValueOf(what), TextValue(std::string(text)), TextValue(*mended),
+                MessageValueOf({kind, {}})}};
   }
   throw StudioError(message);
+}
+
+// The text as the sign reads it: with a decimal point for each comma between two digits when
+// commas are decimal signs.
+std::string WithSign(std::string_view text, DecimalSign sign) {
+  if (sign == DecimalSign::kPointOrComma) {
+    if (auto mended = WithDecimalPoints(text)) return *mended;
+  }
+  return std::string(text);
 }
 
 // Millimetres per unit for "mm", "cm", "in" (any letter case); nothing else.
@@ -119,8 +134,6 @@ std::optional<double> UnitScale(std::string_view unit) {
   if (lower == "in" || lower == "inch" || lower == "\"") return kMmPerInch;
   return std::nullopt;
 }
-
-constexpr std::string_view kLengthExample = "write a number with mm, cm or in, e.g. 50mm";
 
 struct NamedPaper {
   const char* name;
@@ -142,64 +155,71 @@ constexpr std::array<NamedPaper, 9> kPapers{{
 
 }  // namespace
 
-double ParseNumber(std::string_view text, std::string_view what, std::string_view range) {
-  text = Trimmed(text);
+double ParseNumber(std::string_view text, Setting what, DecimalSign sign) {
+  const std::string signed_ = WithSign(text, sign);
+  const std::string_view trimmed = Trimmed(sign == DecimalSign::kPoint ? text : signed_);
   double value = 0.0;
   std::string_view rest;
-  const Reading reading = LeadingNumber(text, value, rest);
+  const Reading reading = LeadingNumber(trimmed, value, rest);
   if (reading != Reading::kNumber || !rest.empty()) {
-    Unreadable(text, what, "a number", "", reading, range);
+    Unreadable(Trimmed(text), what, MessageId::kNotANumber, MessageId::kKindNumber, reading);
   }
   return value;
 }
 
-double ParseLength(std::string_view text, std::string_view what, std::string_view range) {
-  const std::string_view trimmed = Trimmed(text);
+double ParseLength(std::string_view text, Setting what, DecimalSign sign) {
+  const std::string signed_ = WithSign(text, sign);
+  const std::string_view trimmed = Trimmed(sign == DecimalSign::kPoint ? text : signed_);
   double value = 0.0;
   std::string_view unit;
   const Reading reading = LeadingNumber(trimmed, value, unit);
-  if (reading != Reading::kNumber) {
-    Unreadable(trimmed, what, "a length", kLengthExample, reading, range);
-  }
+  const auto refuse = [&](Reading why) {
+    Unreadable(Trimmed(text), what, MessageId::kNotALength, MessageId::kKindLength, why);
+  };
+  if (reading != Reading::kNumber) refuse(reading);
   if (unit.empty()) return value;
   const auto scale = UnitScale(unit);
-  if (!scale) Unreadable(trimmed, what, "a length", kLengthExample, reading, range);
+  if (!scale) refuse(reading);
   return value * *scale;
 }
 
-std::pair<double, double> ParseWholeSize(std::string_view text, std::string_view what) {
+std::pair<double, double> ParseWholeSize(std::string_view text, Setting what) {
   const std::string_view trimmed = Trimmed(text);
-  constexpr std::string_view kExample = "write WIDTHxHEIGHT in whole pixels, e.g. 800x600";
+  const auto refuse = [&](Reading why) {
+    Unreadable(trimmed, what, MessageId::kNotASize, MessageId::kKindSize, why, false);
+  };
   double sides[2] = {0.0, 0.0};
   std::string_view rest = trimmed;
   for (int k = 0; k < 2; ++k) {
     const Reading reading = LeadingNumber(rest, sides[k], rest);
-    if (reading != Reading::kNumber) Unreadable(trimmed, what, "a size", kExample, reading, "");
+    if (reading != Reading::kNumber) refuse(reading);
     if (k == 0) {
-      if (rest.empty() || (rest.front() != 'x' && rest.front() != 'X')) {
-        Unreadable(trimmed, what, "a size", kExample, Reading::kNone, "");
-      }
+      if (rest.empty() || (rest.front() != 'x' && rest.front() != 'X')) refuse(Reading::kNone);
       rest = Trimmed(rest.substr(1));
     }
   }
   if (!rest.empty() || sides[0] != std::floor(sides[0]) || sides[1] != std::floor(sides[1])) {
-    Unreadable(trimmed, what, "a size", kExample, Reading::kNone, "");
+    refuse(Reading::kNone);
   }
   return {sides[0], sides[1]};
 }
 
-PaperSize ParsePaper(std::string_view text) {
-  const std::string_view trimmed = Trimmed(text);
+PaperSize ParsePaper(std::string_view typed, DecimalSign sign) {
+  const std::string signed_ = WithSign(typed, sign);
+  const std::string_view text = Trimmed(typed);
+  const std::string_view trimmed = Trimmed(signed_);
   const std::string lower = Lowercase(trimmed);
   for (const NamedPaper& paper : kPapers) {
     if (lower == Lowercase(paper.name)) return {paper.name, paper.shortMm, paper.longMm};
   }
   // WxH: two lengths around an 'x'; a unit after the second alone applies to both.
   const auto bad = [&]() -> StudioError {
-    std::string message = "--paper: '" + std::string(trimmed) + "' is neither a paper name (" +
-                          PaperNames() + ") nor a size WxH such as 210x297mm";
-    if (const auto mended = WithDecimalPoints(trimmed)) {
-      message += ": write " + *mended + " (decimals take a point, not a comma)";
+    StudioMessage message{
+        MessageId::kNotPaper,
+        {SettingValueOf(Setting::kPaper), TextValue(std::string(text)), TextValue(PaperNames())}};
+    if (const auto mended = WithDecimalPoints(text)) {
+      message.id = MessageId::kNotPaperComma;
+      message.values.push_back(TextValue(*mended));
     }
     return StudioError(message);
   };
@@ -221,7 +241,8 @@ PaperSize ParsePaper(std::string_view text) {
   first *= *firstScale;
   second *= *secondScale;
   if (!(first > 0.0) || !(second > 0.0)) {
-    throw StudioError("--paper: both sides of the sheet must be greater than 0");
+    throw StudioError(
+        StudioMessage{MessageId::kPaperNotPositive, {SettingValueOf(Setting::kPaper)}});
   }
   PaperSize paper;
   paper.shortMm = std::fmin(first, second);
@@ -247,10 +268,12 @@ std::string PaperNames() {
 }
 
 std::string MmText(double mm) {
-  char text[32];
-  // One decimal at most: a tenth of a millimetre is finer than anyone measures a mirror.
-  std::snprintf(text, sizeof text, "%.1f", std::round(mm * 10.0) / 10.0);
-  std::string result(text);
+  char text[400];
+  // One decimal at most: a tenth of a millimetre is finer than anyone measures a mirror. Written
+  // with a point whatever the C locale (the window sets the user's, which may write a comma).
+  const auto written = std::to_chars(text, text + sizeof text, std::round(mm * 10.0) / 10.0,
+                                     std::chars_format::fixed, 1);
+  std::string result(text, written.ec == std::errc() ? written.ptr : text);
   if (result.size() > 2 && result.compare(result.size() - 2, 2, ".0") == 0)
     result.resize(result.size() - 2);
   if (result == "-0") result = "0";

@@ -20,18 +20,24 @@ constexpr double PointsFromMm(double mm) noexcept {
   return mm / kMmPerInch * kPointsPerInch;
 }
 
+enum class Setting;
+
+// How decimals are written: with a point only (the batch tool), or also with a comma between two
+// digits (the Polish window: "5,5cm").
+enum class DecimalSign { kPoint, kPointOrComma };
+
 // A length with an optional unit (mm, cm, in; none means mm), e.g. "50", "5cm", "1.5 in".
-// Throws StudioError naming `what` when the text is not such a length: a decimal comma gets the
-// text as it should be written ("write 5.5cm"), a number no double holds (1e999, 1e-400) is out
-// of range, followed by `range` when one is given.
-double ParseLength(std::string_view text, std::string_view what, std::string_view range = {});
+// Throws StudioError naming the setting `what` when the text is not such a length: a decimal
+// comma the sign does not take gets the text as it should be written ("write 5.5cm"), a number no
+// double holds (1e999, 1e-400) is out of range, with the setting's limits.
+double ParseLength(std::string_view text, Setting what, DecimalSign sign = DecimalSign::kPoint);
 
 // A plain decimal number (no unit). Throws StudioError naming `what`, as ParseLength.
-double ParseNumber(std::string_view text, std::string_view what, std::string_view range = {});
+double ParseNumber(std::string_view text, Setting what, DecimalSign sign = DecimalSign::kPoint);
 
 // WIDTHxHEIGHT in whole numbers ("800x600"), not checked against any range. Throws StudioError
 // naming `what`.
-std::pair<double, double> ParseWholeSize(std::string_view text, std::string_view what);
+std::pair<double, double> ParseWholeSize(std::string_view text, Setting what);
 
 // A sheet, its shorter side first.
 struct PaperSize {
@@ -42,7 +48,7 @@ struct PaperSize {
 
 // A4-style names (A5 .. A0, Letter, Legal, Tabloid; any letter case) or WxH with one unit for
 // both or one each ("210x297", "8.5x11in", "20cm x 30cm"). Throws StudioError.
-PaperSize ParsePaper(std::string_view text);
+PaperSize ParsePaper(std::string_view text, DecimalSign sign = DecimalSign::kPoint);
 
 // The named sizes, in the order PaperNames() gives them.
 std::vector<PaperSize> NamedPapers();

@@ -20,13 +20,16 @@
 #include <vector>
 
 #include "imaging/picture_file.h"
+#include "language.h"
 #include "live_panes.h"
 #include "main_window.h"
 #include "prompt_fakes.h"
 #include "start_windows.h"
 #include "studio/print_plan.h"
+#include "studio/studio_error.h"
 #include "studio_pane.h"
 #include "studio_window.h"
+#include "studio_words.h"
 
 namespace lustrowidy::app {
 namespace {
@@ -120,7 +123,7 @@ TEST_F(StudioWindowTest, APictureCutShortOpensWithItsWarning) {
   WaitForPanes(0);
   EXPECT_TRUE(box_->texts.isEmpty()) << box_->texts.join(QLatin1Char('|')).toStdString();
   EXPECT_EQ(studio_->setupMessage(),
-            cut + " is cut short: the part of the picture it lacks shows grey.");
+            "Plik " + cut + " jest ucięty: brakująca część obrazu jest szara.");
   const int shown = studio_->panesShown();
   pictureDialog_->answers.push_back(picture_);
   Find<QPushButton>("ChoosePicture")->click();
@@ -182,7 +185,8 @@ TEST_F(StudioWindowTest, ASetupThatCannotWorkSaysSoInTheWindow) {
   distance->setText("10");
   ASSERT_TRUE(QTest::qWaitFor(
       [&] { return !studio_->rendering() && !studio_->setupMessage().contains("'1x'"); }, kWaitMs));
-  EXPECT_TRUE(studio_->setupMessage().contains("eye")) << studio_->setupMessage().toStdString();
+  EXPECT_TRUE(studio_->setupMessage().startsWith("Oko jest tuż nad walcem"))
+      << studio_->setupMessage().toStdString();
   EXPECT_EQ(Find<StudioPane>("EyePane")->image(), eye) << "the last good panes stay";
   EXPECT_TRUE(box_->texts.isEmpty());
   // Mended: the message goes.
@@ -192,8 +196,9 @@ TEST_F(StudioWindowTest, ASetupThatCannotWorkSaysSoInTheWindow) {
   EXPECT_TRUE(studio_->setupMessage().isEmpty());
 }
 
-// The engine's messages name the batch tool's options; the window says them by its labels,
-// the computed change included.
+// The engine's messages carry their values; the window says them in its language and names
+// the settings by its labels, the computed change included. The Polish window reads a decimal
+// comma; the English one refuses it, saying how to write it.
 TEST_F(StudioWindowTest, SetupMessagesNameTheWindowsFields) {
   ChoosePicture();
   auto* mirror = Find<QComboBox>("MirrorKind");
@@ -203,16 +208,35 @@ TEST_F(StudioWindowTest, SetupMessagesNameTheWindowsFields) {
   ASSERT_TRUE(QTest::qWaitFor(
       [&] { return !studio_->rendering() && !studio_->setupMessage().isEmpty(); }, kWaitMs));
   const QString noFit = studio_->setupMessage();
-  EXPECT_TRUE(noFit.contains("no sheet up to A0 holds it")) << noFit.toStdString();
-  EXPECT_TRUE(noFit.contains("(\"Oko: wysokość\" ")) << noFit.toStdString();
+  EXPECT_TRUE(noFit.startsWith("Na kartce A4 nie mieści się żaden obraz")) << noFit.toStdString();
+  EXPECT_TRUE(noFit.contains("nie pomieści jej żadna kartka do A0")) << noFit.toStdString();
+  EXPECT_TRUE(noFit.contains("(„Oko: wysokość” ")) << noFit.toStdString();
   EXPECT_FALSE(noFit.contains("--")) << noFit.toStdString();
   Find<QLineEdit>("Diameter")->setText("5,5cm");
   ASSERT_TRUE(QTest::qWaitFor(
       [&] { return !studio_->rendering() && studio_->setupMessage() != noFit; }, kWaitMs));
-  EXPECT_EQ(studio_->setupMessage(),
-            "\"Średnica\": '5,5cm' is not a length: write 5.5cm (decimals take a point, not a "
-            "comma)");
+  EXPECT_EQ(studio_->ReadSetup().mirror.diameterMm, 55.0);
+  EXPECT_FALSE(studio_->setupMessage().contains("5,5cm")) << studio_->setupMessage().toStdString();
   EXPECT_TRUE(box_->texts.isEmpty());
+}
+
+TEST_F(StudioWindowTest, TheEnglishWindowRefusesADecimalCommaInItsOwnWords) {
+  UseLanguage(Language::English);
+  struct BackToPolish {
+    ~BackToPolish() { UseLanguage(Language::Polish); }
+  } backToPolish;
+  StudioWindow english(*classic_.form, StudioPrompts{std::make_unique<ScriptedFileDialog>(),
+                                                     std::make_unique<ScriptedFileDialog>(),
+                                                     std::make_unique<RecordingErrorBox>()});
+  english.findChild<QLineEdit*>("Diameter")->setText("5,5cm");
+  try {
+    english.ReadSetup();
+    ADD_FAILURE() << "a decimal comma read by the English window";
+  } catch (const StudioError& refused) {
+    EXPECT_EQ(WindowFailure(refused),
+              "\"Diameter\": '5,5cm' is not a length: write 5.5cm (decimals take a point, not "
+              "a comma)");
+  }
 }
 
 TEST_F(StudioWindowTest, ExportWritesThePrintAtItsSizeAndTheReportBeside) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 
@@ -354,6 +355,42 @@ TEST_F(PrintCommandTest, PrintWithPreviewReportAndProgress) {
   for (const char* name : {"print.bmp", "preview.bmp", "report.json"}) {
     EXPECT_TRUE(std::filesystem::exists(PathOf(name))) << name;
   }
+}
+
+// --language picks the language of the legend and the arrow drawn on the print: the same
+// setup in Polish differs from the English print in the legend strip alone, and a language
+// without a translation is a usage error listing those there are.
+TEST_F(PrintCommandTest, LanguageChangesThePrintsTextsOnly) {
+  const auto print = [&](const char* language, const char* name) {
+    std::vector<std::string> arguments = {"--dpi", "60", PathOf("picture.bmp"), PathOf(name)};
+    if (language != nullptr) arguments.insert(arguments.begin(), {"--language", language});
+    const PrintRun run = Print(arguments);
+    EXPECT_EQ(run.status, kExitSuccess) << run.err;
+    Bitmap written;
+    LoadPictureFromFile(written, PathOf(name));
+    return written;
+  };
+  const Bitmap byDefault = print(nullptr, "default.bmp");
+  const Bitmap english = print("en", "english.bmp");
+  const Bitmap polish = print("pl", "polish.bmp");
+  ASSERT_EQ(english.height(), polish.height());
+  ASSERT_EQ(english.stride(), polish.stride());
+  const auto rowsEqual = [](const Bitmap& a, const Bitmap& b, int y) {
+    return std::equal(a.row(y), a.row(y) + a.stride(), b.row(y));
+  };
+  int firstDifferent = -1;
+  for (int y = 0; y < english.height(); ++y) {
+    EXPECT_TRUE(rowsEqual(byDefault, english, y)) << "English by default, row " << y;
+    if (firstDifferent < 0 && !rowsEqual(english, polish, y)) firstDifferent = y;
+  }
+  ASSERT_GE(firstDifferent, 0) << "the Polish legend drew nothing of its own";
+  // The anamorphosis above the legend strip is the same picture.
+  EXPECT_GT(firstDifferent, english.height() / 2);
+
+  const PrintRun refused = Print({"--language", "de", PathOf("picture.bmp"), PathOf("german.bmp")});
+  EXPECT_EQ(refused.status, kExitUsage);
+  EXPECT_NE(refused.err.find("--language takes en (English) or pl (Polish)"), std::string::npos)
+      << refused.err;
 }
 
 // The review's commands: the photo named through a link to its folder, or by a link to it, as

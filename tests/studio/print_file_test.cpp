@@ -161,6 +161,38 @@ TEST_F(PrintFileTest, PdfPlacesEachRasterPixelAtItsMillimetresAndPrintsAt100Perc
   }
 }
 
+// The PDF's image holds the raster to the pixel: its Flate data, compressed a group of rows at a
+// time on several threads and joined into one stream, read back by poppler equals the PNG print
+// of the same job, on one thread and on three (300 dpi: dozens of groups).
+TEST_F(PrintFileTest, PdfImageIsTheRasterToThePixelOnAnyThreadCount) {
+  PrintJob job = Job("print.png");
+  job.setup.dpi = 300;
+  MakePrint(job);
+  Bitmap png;
+  LoadPictureFromFile(png, PathOf("print.png"));
+  for (const int threads : {1, 3}) {
+    SCOPED_TRACE(threads);
+    job.print = PathOf("print.pdf");
+    RenderControl control;
+    control.threads = threads;
+    MakePrint(job, control);
+    EXPECT_EQ(Shell("qpdf --check '" + PathOf("print.pdf") + "' > /dev/null"), 0)
+        << "qpdf (scripts/install-deps.sh test) finds the PDF faulty or is missing";
+    ASSERT_EQ(Shell("pdfimages -png '" + PathOf("print.pdf") + "' '" + PathOf("image") + "'"), 0)
+        << "pdfimages (scripts/install-deps.sh test) cannot read the PDF or is missing";
+    Bitmap image;
+    LoadPictureFromFile(image, PathOf("image-000.png"));
+    ASSERT_EQ(image.width(), png.width());
+    ASSERT_EQ(image.height(), png.height());
+    int differing = 0;
+    for (int y = 0; y < png.height(); ++y) {
+      differing += std::memcmp(image.row(y), png.row(y), 3 * std::size_t(png.width())) != 0;
+    }
+    EXPECT_EQ(differing, 0) << "rows that differ";
+    std::filesystem::remove(PathOf("image-000.png"));
+  }
+}
+
 // The page's numbers are written with full stops whatever the locale: the window runs in the
 // user's, where Polish or German ones write decimal commas.
 TEST_F(PrintFileTest, PdfIsTheSameInADecimalCommaLocale) {

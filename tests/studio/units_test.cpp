@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "studio/print_settings.h"
 #include "studio/studio_error.h"
 
 namespace lustrowidy {
@@ -18,12 +19,12 @@ TEST(UnitsTest, LengthsInMillimetresCentimetresAndInches) {
                {"1.5 IN", 38.1}, {".5cm", 5.0},  {"1e2mm", 100.0}, {"-3", -3.0}};
   for (const auto& row : cases) {
     SCOPED_TRACE(row.text);
-    EXPECT_DOUBLE_EQ(ParseLength(row.text, "--diameter"), row.mm);
+    EXPECT_DOUBLE_EQ(ParseLength(row.text, Setting::kDiameter), row.mm);
   }
   for (const char* bad : {"", "mm", "5 km", "inf", "nan", "0x10", "5,5", "1e999", "12 mm 3"}) {
     SCOPED_TRACE(bad);
     try {
-      ParseLength(bad, "--diameter");
+      ParseLength(bad, Setting::kDiameter);
       ADD_FAILURE() << "accepted";
     } catch (const StudioError& error) {
       EXPECT_EQ(std::string(error.what()).rfind("--diameter: '", 0), 0u) << error.what();
@@ -39,27 +40,27 @@ TEST(UnitsTest, RefusalsSayHowToWriteTheNumber) {
     std::function<void(const char*)> read;
     const char* message;
   } cases[] = {
-      {"5,5cm", [](const char* t) { ParseLength(t, "--diameter"); },
+      {"5,5cm", [](const char* t) { ParseLength(t, Setting::kDiameter); },
        "--diameter: '5,5cm' is not a length: write 5.5cm (decimals take a point, not a comma)"},
-      {" 12,25 ", [](const char* t) { ParseLength(t, "--margin"); },
+      {" 12,25 ", [](const char* t) { ParseLength(t, Setting::kMargin); },
        "--margin: '12,25' is not a length: write 12.25 (decimals take a point, not a comma)"},
-      {"299,9", [](const char* t) { ParseNumber(t, "--dpi"); },
+      {"299,9", [](const char* t) { ParseNumber(t, Setting::kDpi); },
        "--dpi: '299,9' is not a number: write 299.9 (decimals take a point, not a comma)"},
       {"210,5x297,5mm", [](const char* t) { ParsePaper(t); },
        "write 210.5x297.5mm (decimals take a point, not a comma)"},
-      {"1e999", [](const char* t) { ParseLength(t, "--diameter", "0.1 mm to 100 m"); },
+      {"1e999", [](const char* t) { ParseLength(t, Setting::kDiameter); },
        "--diameter: '1e999' is out of range (0.1 mm to 100 m)"},
-      {"-1e400cm", [](const char* t) { ParseLength(t, "--diameter"); },
+      {"-1e400cm", [](const char* t) { ParseLength(t, Setting::kDiameter); },
        "--diameter: '-1e400cm' is out of range"},
-      {"1e-400", [](const char* t) { ParseNumber(t, "--dpi", "10 to 4800 dpi"); },
+      {"1e-400", [](const char* t) { ParseNumber(t, Setting::kDpi); },
        "--dpi: '1e-400' is out of range (10 to 4800 dpi)"},
-      {"5,", [](const char* t) { ParseLength(t, "--diameter"); },
+      {"5,", [](const char* t) { ParseLength(t, Setting::kDiameter); },
        "--diameter: '5,' is not a length (write a number with mm, cm or in, e.g. 50mm)"},
-      {"800.5x600", [](const char* t) { ParseWholeSize(t, "--preview-size"); },
+      {"800.5x600", [](const char* t) { ParseWholeSize(t, Setting::kPreviewSize); },
        "--preview-size: '800.5x600' is not a size"},
-      {"800,5x600", [](const char* t) { ParseWholeSize(t, "--preview-size"); },
+      {"800,5x600", [](const char* t) { ParseWholeSize(t, Setting::kPreviewSize); },
        "--preview-size: '800,5x600' is not a size: write 800.5x600"},
-      {"1e999x600", [](const char* t) { ParseWholeSize(t, "--preview-size"); },
+      {"1e999x600", [](const char* t) { ParseWholeSize(t, Setting::kPreviewSize); },
        "--preview-size: '1e999x600' is out of range"},
   };
   for (const auto& row : cases) {
@@ -72,9 +73,10 @@ TEST(UnitsTest, RefusalsSayHowToWriteTheNumber) {
     }
   }
   // Whole sizes beyond any int are read as they are, for the caller's range to refuse.
-  EXPECT_EQ(ParseWholeSize("4294968296x600", "--preview-size"),
+  EXPECT_EQ(ParseWholeSize("4294968296x600", Setting::kPreviewSize),
             (std::pair<double, double>{4294968296.0, 600.0}));
-  EXPECT_EQ(ParseWholeSize(" 800 X 600 ", "--preview-size"), (std::pair<double, double>{800, 600}));
+  EXPECT_EQ(ParseWholeSize(" 800 X 600 ", Setting::kPreviewSize),
+            (std::pair<double, double>{800, 600}));
 }
 
 TEST(UnitsTest, PapersByNameOrSizeShorterSideFirst) {

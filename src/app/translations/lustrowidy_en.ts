@@ -271,6 +271,185 @@ Cone A reflects with its part below the apex (shaped like the letter A), Cone V 
     </message>
 </context>
 <context>
+    <name>PrintSetting</name>
+    <message>
+        <source>Kula</source>
+        <translation>Sphere</translation>
+    </message>
+    <message>
+        <source>Walec</source>
+        <translation>Cylinder</translation>
+    </message>
+    <message>
+        <source>Stożek wierzchołkiem do góry</source>
+        <translation>Cone, apex up</translation>
+    </message>
+    <message>
+        <source>Stożek wierzchołkiem w dół</source>
+        <translation>Cone, apex down</translation>
+    </message>
+    <message>
+        <source>pionowy</source>
+        <translation>portrait</translation>
+    </message>
+    <message>
+        <source>poziomy</source>
+        <translation>landscape</translation>
+    </message>
+    <message>
+        <source>dowolny (większy obraz)</source>
+        <translation>either (larger picture)</translation>
+    </message>
+    <message>
+        <source>cały obraz</source>
+        <translation>whole picture</translation>
+    </message>
+    <message>
+        <source>wypełnij lustro (przycięty)</source>
+        <translation>fill the mirror (cropped)</translation>
+    </message>
+    <message>
+        <source>obrys lustra, krzyżyk, strzałka i opis</source>
+        <translation>footprint, cross, arrow and legend</translation>
+    </message>
+    <message>
+        <source>Lustro</source>
+        <translation>Mirror</translation>
+    </message>
+    <message>
+        <source>Lustro, które masz. Zmiana rodzaju wpisuje jego typowe wymiary i miejsce oka.</source>
+        <translation>The mirror you own. Choosing a kind fills in its usual size and where the eye is.</translation>
+    </message>
+    <message>
+        <source>Średnica</source>
+        <translation>Diameter</translation>
+    </message>
+    <message>
+        <source>Średnica lustra: walca, kuli, podstawy stożka stojącego na podstawie, górnej krawędzi stożka odwróconego.</source>
+        <translation>The mirror&apos;s diameter: of the cylinder, of the ball, of an apex-up cone at its base, of an apex-down cone at its top rim.</translation>
+    </message>
+    <message>
+        <source>Wysokość</source>
+        <translation>Height</translation>
+    </message>
+    <message>
+        <source>Wysokość walca albo stożka, od końca do końca.</source>
+        <translation>The cylinder&apos;s or the cone&apos;s height, from end to end.</translation>
+    </message>
+    <message>
+        <source>Środek kuli nad kartką</source>
+        <translation>Ball centre above the paper</translation>
+    </message>
+    <message>
+        <source>Wysokość środka kuli nad kartką; połowa średnicy, gdy kula leży na kartce.</source>
+        <translation>The height of the ball&apos;s centre above the paper; half the diameter when the ball rests on the sheet.</translation>
+    </message>
+    <message>
+        <source>Wierzchołek nad kartką</source>
+        <translation>Apex above the paper</translation>
+    </message>
+    <message>
+        <source>Wysokość wierzchołka odwróconego stożka nad kartką (na podstawce).</source>
+        <translation>The height of the apex-down cone&apos;s apex above the paper (on a stand).</translation>
+    </message>
+    <message>
+        <source>Oko: odległość</source>
+        <translation>Eye: distance</translation>
+    </message>
+    <message>
+        <source>Odległość oka od osi lustra, w poziomie; 0: oko dokładnie nad lustrem. Oko patrzy od dolnej krawędzi kartki.</source>
+        <translation>The eye&apos;s horizontal distance from the mirror&apos;s axis; 0: the eye right above the mirror. The eye looks from the sheet&apos;s bottom edge.</translation>
+    </message>
+    <message>
+        <source>Oko: wysokość</source>
+        <translation>Eye: height</translation>
+    </message>
+    <message>
+        <source>Wysokość oka nad kartką.</source>
+        <translation>The eye&apos;s height above the paper.</translation>
+    </message>
+    <message>
+        <source>Oko: kąt</source>
+        <translation>Eye elevation</translation>
+    </message>
+    <message>
+        <source>Kąt oka nad kartką, widziany od podstawy osi lustra.</source>
+        <translation>The eye&apos;s angle above the sheet, seen from the foot of the mirror&apos;s axis.</translation>
+    </message>
+    <message>
+        <source>Papier</source>
+        <translation>Paper</translation>
+    </message>
+    <message>
+        <source>Format kartki: nazwa z listy albo wymiary, np. 210x297 albo 8,5x11in.</source>
+        <translation>The sheet&apos;s size: a name from the list or its sides, e.g. 210x297 or 8.5x11in.</translation>
+    </message>
+    <message>
+        <source>Układ</source>
+        <translation>Orientation</translation>
+    </message>
+    <message>
+        <source>Układ kartki; dowolny wybiera ten, który daje większy obraz.</source>
+        <translation>Which way the sheet lies; either picks the one that gives the larger picture.</translation>
+    </message>
+    <message>
+        <source>Margines</source>
+        <translation>Margin</translation>
+    </message>
+    <message>
+        <source>Margines z każdej strony kartki, którego drukarka nie zadrukuje.</source>
+        <translation>The margin on every side of the sheet that the printer leaves blank.</translation>
+    </message>
+    <message>
+        <source>Rozdzielczość</source>
+        <translation>Resolution</translation>
+    </message>
+    <message>
+        <source>Rozdzielczość wydruku w punktach na cal.</source>
+        <translation>The print&apos;s resolution in dots per inch.</translation>
+    </message>
+    <message>
+        <source>Dopasowanie</source>
+        <translation>Fitting</translation>
+    </message>
+    <message>
+        <source>Cały obraz widoczny w lustrze, albo obraz wypełniający wszystko, co lustro pokazuje z kartki, przycięty.</source>
+        <translation>The whole picture visible in the mirror, or the picture covering all the mirror shows of the sheet, cropped.</translation>
+    </message>
+    <message>
+        <source>Szerokość obrazu</source>
+        <translation>Picture width</translation>
+    </message>
+    <message>
+        <source>Szerokość obrazu, jaką widzi oko w lustrze, w milimetrach przy osi lustra.</source>
+        <translation>The picture&apos;s width as the eye sees it in the mirror, in millimetres at the mirror&apos;s axis.</translation>
+    </message>
+    <message>
+        <source>Miejsce lustra</source>
+        <translation>Mirror position</translation>
+    </message>
+    <message>
+        <source>Środek lustra od lewego górnego rogu kartki.</source>
+        <translation>The mirror&apos;s centre from the sheet&apos;s top-left corner.</translation>
+    </message>
+    <message>
+        <source>Znaczniki</source>
+        <translation>Marks</translation>
+    </message>
+    <message>
+        <source>Rysuje na wydruku miejsce lustra, kierunek do oka i opis ustawienia; bez nich wydruk zawiera tylko lustrowidę.</source>
+        <translation>Draws the mirror&apos;s place, the direction to the eye and a legend of the setup on the print; without them the print holds the anamorphosis alone.</translation>
+    </message>
+    <message>
+        <source>Skala drukarki</source>
+        <translation>Printer scale</translation>
+    </message>
+    <message>
+        <source>Skala, w jakiej drukarka drukuje, w procentach prawdziwego rozmiaru.</source>
+        <translation>The scale at which the printer prints, in percent of true size.</translation>
+    </message>
+</context>
+<context>
     <name>StartArguments</name>
     <message>
         <source>Tworzy lustrowidy: obrazy, które w lustrze (kuli, walcu albo stożku) stojącym na wydruku układają się w zamierzony obraz.</source>
@@ -337,150 +516,6 @@ Cone A reflects with its part below the apex (shaped like the letter A), Cone V 
     <message>
         <source>Obraz</source>
         <translation>Picture</translation>
-    </message>
-    <message>
-        <source>Walec</source>
-        <translation>Cylinder</translation>
-    </message>
-    <message>
-        <source>Kula</source>
-        <translation>Sphere</translation>
-    </message>
-    <message>
-        <source>Stożek wierzchołkiem do góry</source>
-        <translation>Cone, apex up</translation>
-    </message>
-    <message>
-        <source>Stożek wierzchołkiem w dół</source>
-        <translation>Cone, apex down</translation>
-    </message>
-    <message>
-        <source>Lustro, które masz. Zmiana rodzaju wpisuje jego typowe wymiary i miejsce oka.</source>
-        <translation>The mirror you own. Choosing a kind fills in its usual size and where the eye is.</translation>
-    </message>
-    <message>
-        <source>Lustro</source>
-        <translation>Mirror</translation>
-    </message>
-    <message>
-        <source>Średnica</source>
-        <translation>Diameter</translation>
-    </message>
-    <message>
-        <source>Średnica lustra: walca, kuli, podstawy stożka stojącego na podstawie, górnej krawędzi stożka odwróconego.</source>
-        <translation>The mirror&apos;s diameter: of the cylinder, of the ball, of an apex-up cone at its base, of an apex-down cone at its top rim.</translation>
-    </message>
-    <message>
-        <source>Wysokość</source>
-        <translation>Height</translation>
-    </message>
-    <message>
-        <source>Wysokość walca albo stożka, od końca do końca.</source>
-        <translation>The cylinder&apos;s or the cone&apos;s height, from end to end.</translation>
-    </message>
-    <message>
-        <source>Środek kuli nad kartką</source>
-        <translation>Ball centre above paper</translation>
-    </message>
-    <message>
-        <source>Wysokość środka kuli nad kartką; połowa średnicy, gdy kula leży na kartce.</source>
-        <translation>The height of the ball&apos;s centre above the paper; half the diameter when the ball rests on the sheet.</translation>
-    </message>
-    <message>
-        <source>Wierzchołek nad kartką</source>
-        <translation>Apex above paper</translation>
-    </message>
-    <message>
-        <source>Wysokość wierzchołka odwróconego stożka nad kartką (na podstawce).</source>
-        <translation>The height of the apex-down cone&apos;s apex above the paper (on a stand).</translation>
-    </message>
-    <message>
-        <source>Oko: odległość</source>
-        <translation>Eye distance</translation>
-    </message>
-    <message>
-        <source>Odległość oka od osi lustra, w poziomie; 0: oko dokładnie nad lustrem. Oko patrzy od dolnej krawędzi kartki.</source>
-        <translation>The eye&apos;s horizontal distance from the mirror&apos;s axis; 0: the eye right above the mirror. The eye looks from the sheet&apos;s bottom edge.</translation>
-    </message>
-    <message>
-        <source>Oko: wysokość</source>
-        <translation>Eye height</translation>
-    </message>
-    <message>
-        <source>Wysokość oka nad kartką.</source>
-        <translation>The eye&apos;s height above the paper.</translation>
-    </message>
-    <message>
-        <source>Format kartki: nazwa (A4, Letter, ...) albo wymiary, np. 210x297 albo 8.5x11in.</source>
-        <translation>The sheet&apos;s size: a name (A4, Letter, ...) or its sides, e.g. 210x297 or 8.5x11in.</translation>
-    </message>
-    <message>
-        <source>Papier</source>
-        <translation>Paper</translation>
-    </message>
-    <message>
-        <source>dowolny (większy obraz)</source>
-        <translation>either (larger picture)</translation>
-    </message>
-    <message>
-        <source>pionowy</source>
-        <translation>portrait</translation>
-    </message>
-    <message>
-        <source>poziomy</source>
-        <translation>landscape</translation>
-    </message>
-    <message>
-        <source>Układ kartki; dowolny wybiera ten, który daje większy obraz.</source>
-        <translation>Which way the sheet lies; either picks the one that gives the larger picture.</translation>
-    </message>
-    <message>
-        <source>Układ</source>
-        <translation>Orientation</translation>
-    </message>
-    <message>
-        <source>Margines</source>
-        <translation>Margin</translation>
-    </message>
-    <message>
-        <source>Margines z każdej strony kartki, którego drukarka nie zadrukuje.</source>
-        <translation>The margin on every side of the sheet that the printer leaves blank.</translation>
-    </message>
-    <message>
-        <source>Rozdzielczość wydruku w punktach na cal (od 10 do 4800).</source>
-        <translation>The print&apos;s resolution in dots per inch (10 to 4800).</translation>
-    </message>
-    <message>
-        <source>Rozdzielczość (dpi)</source>
-        <translation>Resolution (dpi)</translation>
-    </message>
-    <message>
-        <source>cały obraz</source>
-        <translation>whole picture</translation>
-    </message>
-    <message>
-        <source>wypełnij lustro (przycięty)</source>
-        <translation>fill the mirror (cropped)</translation>
-    </message>
-    <message>
-        <source>Cały obraz widoczny w lustrze, albo obraz wypełniający wszystko, co lustro pokazuje z kartki, przycięty.</source>
-        <translation>The whole picture visible in the mirror, or the picture covering all the mirror shows of the sheet, cropped.</translation>
-    </message>
-    <message>
-        <source>Dopasowanie</source>
-        <translation>Fitting</translation>
-    </message>
-    <message>
-        <source>obrys lustra, krzyżyk, strzałka i opis</source>
-        <translation>footprint, cross, arrow and legend</translation>
-    </message>
-    <message>
-        <source>Rysuje na wydruku miejsce lustra, kierunek do oka i opis ustawienia; bez nich wydruk zawiera tylko lustrowidę.</source>
-        <translation>Draws the mirror&apos;s place, the direction to the eye and a legend of the setup on the print; without them the print holds the anamorphosis alone.</translation>
-    </message>
-    <message>
-        <source>Znaczniki</source>
-        <translation>Marks</translation>
     </message>
     <message>
         <source>raport (.json) obok wydruku</source>
@@ -553,6 +588,14 @@ Cone A reflects with its part below the apex (shaped like the letter A), Cone V 
     <message>
         <source>Plik %1 już istnieje. Zastąpić go raportem wydruku?</source>
         <translation>%1 already exists. Replace it with the print&apos;s report?</translation>
+    </message>
+    <message>
+        <source>Plik %1 jest ucięty: brakująca część obrazu jest szara.</source>
+        <translation>The file %1 is cut short: the part of the picture it lacks shows grey.</translation>
+    </message>
+    <message>
+        <source>Zakres: %1.</source>
+        <translation>Range: %1.</translation>
     </message>
 </context>
 <context>

@@ -74,7 +74,7 @@ int Main(int argc, char** argv) {
     std::clock_t start = std::clock();
     RenderPrint(plan, picture, copy);
     const double printSeconds = Seconds(start);
-    const PrintPicture print{&copy.bitmap(), copy.scale()};
+    const PrintPicture print{&copy.bitmap(), static_cast<double>(copy.scale())};
     start = std::clock();
     const Bitmap view = RenderEyeView(plan, print, width, height, kPreviewRays);
     const double viewSeconds = Seconds(start);

@@ -1,8 +1,9 @@
 // The studio window's answer to typing: one value of the setup changed (the eye's height, by a
 // centimetre, as a user types) until both live panes are painted with the new setup, in the
-// window of its default size on Qt's offscreen platform, for a 4000 x 3000 picture on each mirror
-// kind. The aim is 50 ms of real time; the CPU column is that of all the process's threads, which
-// a busy machine changes less.
+// window of its default size (and maximised on a 1920 x 1080 screen) on Qt's offscreen platform,
+// for a 4000 x 3000 picture on each mirror kind; the panes are final when painted (there is no
+// draft). The aims are 50 ms of real time at the default size and 100 ms maximised; the CPU column
+// is that of all the process's threads, which a busy machine changes less.
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -41,9 +42,12 @@ const QString& PictureFile() {
   return path;
 }
 
+// range(0): the mirror; range(1): 1 for the window maximised on a 1920 x 1080 screen (its
+// client area less a title bar and a panel), 0 for its default size.
 void BM_StudioWindowChange(benchmark::State& state) {
   TForm1 classic;
   StudioWindow& studio = classic.OpenStudio();
+  if (state.range(1) != 0) studio.resize(1920, 1020);
   auto* kind = studio.findChild<QComboBox*>(QStringLiteral("MirrorKind"));
   kind->setCurrentIndex(kind->findData(static_cast<int>(state.range(0))));
   studio.OpenPicture(PictureFile());
@@ -59,8 +63,8 @@ void BM_StudioWindowChange(benchmark::State& state) {
   state.SetLabel(StudioMirrorName(static_cast<StudioMirror>(state.range(0))));
 }
 BENCHMARK(BM_StudioWindowChange)
-    ->DenseRange(0, 3)
-    ->ArgName("mirror")
+    ->ArgsProduct({{0, 1, 2, 3}, {0, 1}})
+    ->ArgNames({"mirror", "maximised"})
     ->MeasureProcessCPUTime()
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);

@@ -158,4 +158,42 @@ void ShowHowTo(QWidget* parent) {
   }
 }
 
+QString StudioHelpText() {
+  QString html = Heading(Tr(QT_TRANSLATE_NOOP("Help", "Jak zrobić wydruk w studiu")));
+  const QStringList steps{
+      Tr(QT_TRANSLATE_NOOP("Help", "Wybierz obraz (%1) albo upuść plik obrazu na okno."))
+          .arg(Keys("ChoosePicture")),
+      Tr(QT_TRANSLATE_NOOP("Help",
+                           "Wybierz lustro, które masz, i wpisz jego wymiary: milimetry, albo "
+                           "liczba z jednostką (5cm, 2in).")),
+      Tr(QT_TRANSLATE_NOOP("Help",
+                           "Wpisz, gdzie będzie oko, papier, margines drukarki i rozdzielczość.")),
+      Tr(QT_TRANSLATE_NOOP("Help",
+                           "Panele pokazują na żywo wydruk i widok oka w lustrze, takie jak po "
+                           "wydrukowaniu. Gdy pola nie da się odczytać albo ustawienie nie "
+                           "działa, panele są przygaszone i mówią dlaczego, a eksport czeka.")),
+      Tr(QT_TRANSLATE_NOOP("Help",
+                           "Eksportuj (%1) zapisuje wydruk w pełnej rozdzielczości; PDF drukuj "
+                           "w skali 100 %."))
+          .arg(Keys("ExportButton")),
+  };
+  html += List("ol", steps);
+  html += Paragraph(
+      Tr(QT_TRANSLATE_NOOP("Help",
+                           "„Wyślij do okna klasycznego” wpisuje obraz i teksty parametrów do "
+                           "okna klasycznego, gdzie Do lustrowidy, Uzupelnij i Sprawdz widok "
+                           "pokażą ten sam widok.")));
+  html += Paragraph(Tr(QT_TRANSLATE_NOOP("Help", "Zakończenie programu: %1.")).arg(Keys("Quit1")));
+  return html;
+}
+
+void ShowStudioHelp(QWidget* parent) {
+  const QString title = Tr(QT_TRANSLATE_NOOP("Help", "%1 Studio: jak używać"))
+                            .arg(QString::fromLatin1(kApplicationTitle));
+  if (ShowBox(parent, QStringLiteral("StudioHelpBox"), title, StudioHelpText(),
+              Tr(QT_TRANSLATE_NOOP("Help", "O programie")))) {
+    ShowAbout(parent);
+  }
+}
+
 }  // namespace lustrowidy::app

@@ -23,4 +23,9 @@ QStringList LibraryNotices();
 void ShowHowTo(QWidget* parent);
 void ShowAbout(QWidget* parent);
 
+// The print studio's help (F1 in its window), as rich text, and its box over `parent`, which
+// offers About as well.
+QString StudioHelpText();
+void ShowStudioHelp(QWidget* parent);
+
 }  // namespace lustrowidy::app

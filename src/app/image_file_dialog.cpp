@@ -4,7 +4,9 @@
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include "imaging/picture_formats.h"
@@ -86,7 +88,12 @@ QtImageFileDialog::~QtImageFileDialog() {
 }
 
 bool QtImageFileDialog::Execute() {
-  if (!fileName_.isEmpty()) dialog_->selectFile(fileName_);
+  const QString folder = startFolder();
+  if (!folder.isEmpty() && (fileName_.isEmpty() || QFileInfo(fileName_).dir() != QDir(folder))) {
+    dialog_->setDirectory(folder);
+  } else if (!fileName_.isEmpty()) {
+    dialog_->selectFile(fileName_);
+  }
   if (dialog_->exec() != QDialog::Accepted) return false;
   const QStringList chosen = dialog_->selectedFiles();
   if (chosen.isEmpty()) return false;

@@ -25,6 +25,14 @@ class ImageFileDialog {
   virtual bool Execute() = 0;
   // The name chosen last; offered again the next time the dialog opens.
   virtual QString FileName() const = 0;
+
+  // The folder the next Execute starts in (the picture's, say) where it is not the folder of
+  // the name chosen last; empty: that name's folder, or the dialog's own choice.
+  void StartIn(const QString& folder) { startFolder_ = folder; }
+  const QString& startFolder() const { return startFolder_; }
+
+ private:
+  QString startFolder_;
 };
 
 // The real dialog: a picture file to load (it must exist) or to save (overwriting one that

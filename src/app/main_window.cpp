@@ -12,6 +12,7 @@
 #include <QResizeEvent>
 #include <QShortcut>
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -49,6 +50,26 @@ class ClientArea final : public QWidget {
       if (auto* control = findChild<QWidget*>(design.name, Qt::FindDirectChildrenOnly)) {
         control->setGeometry(AnchoredGeometry(design.geometry, design.anchors, size()));
       }
+    }
+    // A window wider than designed gives the texts the room: half to the plane's and the
+    // camera's, half to the mirrors', the mirror buttons and the work controls moving along.
+    const int extra = std::max(0, width() - kClientSize.width());
+    const int half = extra / 2;
+    const auto grow = [this](const char* name, int move, int widen) {
+      if (auto* control = findChild<QWidget*>(QLatin1String(name), Qt::FindDirectChildrenOnly)) {
+        control->setGeometry(control->geometry().adjusted(move, 0, move + widen, 0));
+      }
+    };
+    for (const char* name : {"Edit2", "Edit3", "Label2", "Label3"}) grow(name, 0, half);
+    for (const char* name : {"RadioButton1", "RadioButton2", "RadioButton3", "RadioButton4"}) {
+      grow(name, half, 0);
+    }
+    for (const char* name : {"Edit1", "Edit4", "Edit5"}) grow(name, half, extra - half);
+    if (auto* cancel = findChild<QWidget*>(QStringLiteral("CancelButton"))) {
+      cancel->setGeometry(kCancelButtonGeometry.translated(extra, 0));
+    }
+    if (auto* status = findChild<QWidget*>(QStringLiteral("WorkStatus"))) {
+      status->setGeometry(kWorkStatusGeometry.translated(extra, 0));
     }
   }
 
@@ -106,6 +127,11 @@ TForm1::TForm1(QWidget* Owner, FormPrompts prompts)
 }
 
 TForm1::~TForm1() = default;
+
+void TForm1::Quit() {
+  if (studio_) studio_->close();
+  close();
+}
 
 StudioWindow& TForm1::OpenStudio() {
   if (!studio_) studio_ = std::make_unique<StudioWindow>(*this);
@@ -212,7 +238,7 @@ void TForm1::CreateMenu() {
   // The additions follow the designed items and menus, which stay as they are.
   auto* quit = new QAction(tr("Zakończ"), this);
   quit->setObjectName("Quit1");
-  connect(quit, &QAction::triggered, this, &QWidget::close);
+  connect(quit, &QAction::triggered, this, &TForm1::Quit);
   File1->addSeparator();
   File1->addAction(quit);
   QMenu* studio = MainMenu1->addMenu(tr("Studio"));

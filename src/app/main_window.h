@@ -4,6 +4,9 @@
 
 #include <QMainWindow>
 
+#include <QSize>
+
+#include <array>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -109,6 +112,9 @@ class TForm1 : public QMainWindow {
   // texts and the mirror ("sphere", "cylinder", "cone-a" or "cone-v"); then shows this window.
   void TakeStudioView(const QString& picture, const SceneTexts& texts, const std::string& mirror);
 
+  // Ends the program: closes the studio's window and this one (once a pass running has stopped).
+  void Quit();
+
   // How long a pass or fill runs before the window shows it is busy (LongWork).
   void SetBusyDelay(std::chrono::milliseconds delay) { work_.SetBusyDelay(delay); }
 
@@ -149,6 +155,9 @@ class TForm1 : public QMainWindow {
   LongWork work_;
   bool closeAfterWork_ = false;
   std::unique_ptr<StudioWindow> studio_;
+  // The slots' sizes when last shown: a slot whose size changes (a new picture) is fitted to
+  // its box.
+  std::array<QSize, 4> shownSizes_{};
 };
 
 // The one main window of the program, created at start-up.

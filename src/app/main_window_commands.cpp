@@ -9,9 +9,11 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QTimer>
 
+#include <algorithm>
 #include <array>
 #include <stdexcept>
 
@@ -20,6 +22,7 @@
 #include "progress_observer.h"
 #include "scene/read_scene.h"
 #include "slot_image.h"
+#include "zoom_steps.h"
 
 namespace lustrowidy::app {
 
@@ -50,6 +53,20 @@ void TForm1::TakeStudioView(const QString& picture, const SceneTexts& texts,
   Edit3->setText(QString::fromStdString(texts.camera));
   Edit4->setText(QString::fromStdString(texts.cylinder));
   Edit5->setText(QString::fromStdString(texts.cone));
+  // Room for the texts: the window grows, within its screen, until the plane's and the
+  // camera's show whole (the mirrors' fields grow as much).
+  int wanted = 0;
+  for (QLineEdit* edit : {Edit2, Edit3}) {
+    wanted = std::max(wanted, edit->fontMetrics().horizontalAdvance(edit->text()) + 16);
+  }
+  if (const int missing = wanted - Edit2->width(); missing > 0) {
+    int wider = width() + 2 * missing;
+    if (const QScreen* screen = this->screen()) {
+      wider = std::min(wider, screen->availableGeometry().width());
+    }
+    if (wider > width()) resize(wider, height());
+  }
+  for (QLineEdit* edit : {Edit1, Edit2, Edit3, Edit4, Edit5}) edit->setCursorPosition(0);
   if (const auto selection = MirrorSelectionNamed(mirror)) {
     const std::array<QRadioButton*, 4> radios{RadioButton1, RadioButton2, RadioButton3,
                                               RadioButton4};
@@ -145,7 +162,24 @@ void TForm1::StoreControlsInDocument() {
 }
 
 void TForm1::RefreshSlots() {
-  for (SlotImage* image : {Image1, Image2, Image3, Image4}) image->Refresh();
+  const std::array<PictureArea*, 4> boxes{ScrollBox1, ScrollBox2, ScrollBox3, ScrollBox4};
+  for (std::size_t k = 0; k < boxes.size(); ++k) {
+    SlotImage* image = boxes[k]->image();
+    image->Refresh();
+    // A new picture shows whole: fitted to its box when larger, at 100 % when it fits (a small
+    // picture is not blown up). The user's zoom stays while the slot's size does.
+    const ImageSlot& slot = image->slot();
+    const QSize size(slot.displayWidth, slot.displayHeight);
+    if (size != shownSizes_[k]) {
+      shownSizes_[k] = size;
+      if (size.isEmpty()) continue;
+      if (FitZoom(size, boxes[k]->maximumViewportSize()) < 1.0) {
+        boxes[k]->ZoomToFit();
+      } else {
+        boxes[k]->ZoomToActualSize();
+      }
+    }
+  }
 }
 
 void TForm1::Otworz1Click(QObject* /*Sender*/) {

@@ -55,8 +55,18 @@ QString LandingWarningText(const PassSummary& s) {
                         "docierają do płaszczyzny.");
       break;
     case LandingProblem::kMirrorOutOfView:
-      text += QCoreApplication::translate(
-          "PassSummary", "Prawdopodobna przyczyna: lustro nie jest w kadrze aparatu.");
+      // Some rays met the mirror: it is in view, only a few camera pixels wide (as with the
+      // start-up texts and a large photograph).
+      text +=
+          s.pixels() > s.missedMirror
+              ? QCoreApplication::translate(
+                    "PassSummary",
+                    "Prawdopodobna przyczyna: lustro zajmuje w kadrze aparatu tylko %1 "
+                    "pikseli. Zwiększ skalę aparatu s2 albo otwórz studio wydruku "
+                    "(Studio › Studio wydruku), które samo dobiera aparat do lustra.")
+                    .arg(Count(s.pixels() - s.missedMirror))
+              : QCoreApplication::translate(
+                    "PassSummary", "Prawdopodobna przyczyna: lustro nie jest w kadrze aparatu.");
       break;
     case LandingProblem::kReflectionsAboveHorizon:
       text += QCoreApplication::translate(

@@ -25,6 +25,12 @@ void StudioPane::SetPlaceholder(const QString& text) {
   update();
 }
 
+void StudioPane::SetStale(const QString& reason) {
+  if (reason == stale_) return;
+  stale_ = reason;
+  update();
+}
+
 void StudioPane::paintEvent(QPaintEvent* /*event*/) {
   QPainter painter(this);
   painter.fillRect(rect(), palette().color(QPalette::Mid));
@@ -50,6 +56,15 @@ void StudioPane::paintEvent(QPaintEvent* /*event*/) {
   }
   painter.drawImage(QPointF(0, 0), image_);
   ++imagePaints_;
+  if (!stale_.isEmpty()) {
+    // Dimmed, and why, over the middle of the pane.
+    painter.resetTransform();
+    QColor veil = palette().color(QPalette::Window);
+    veil.setAlpha(190);
+    painter.fillRect(rect(), veil);
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawText(rect().adjusted(16, 16, -16, -16), Qt::AlignCenter | Qt::TextWordWrap, stale_);
+  }
 }
 
 }  // namespace lustrowidy::app

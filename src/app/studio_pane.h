@@ -21,6 +21,10 @@ class StudioPane final : public QWidget {
   void ShowImage(const QImage& image, const QRectF& sheet = {});
   // What the pane says while it has no picture.
   void SetPlaceholder(const QString& text);
+  // Why the picture shown no longer matches the setup: the pane dims it and writes this over
+  // it. Empty: the picture is current.
+  void SetStale(const QString& reason);
+  const QString& staleReason() const { return stale_; }
 
   const QImage& image() const { return image_; }
   // Paints so far that showed an image: how a caller sees that new panes reached the screen.
@@ -48,6 +52,7 @@ class StudioPane final : public QWidget {
   QImage image_;
   QRectF sheet_;
   QString placeholder_;
+  QString stale_;
   int imagePaints_ = 0;
 };
 

@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -77,6 +78,8 @@ StudioWindow::StudioWindow(TForm1& classic, StudioPrompts prompts)
   splitter->addWidget(CreatePanes());
   splitter->setStretchFactor(1, 1);
   setCentralWidget(splitter);
+  exportHelp_ = exportButton_->toolTip();
+  CreateMenu();
 
   renderTimer_ = new QTimer(this);
   renderTimer_->setSingleShot(true);
@@ -139,6 +142,7 @@ void StudioWindow::AddPictureRow(QWidget* holder) {
          "obrazu na to okno."));
   connect(choose, &QPushButton::clicked, this, [this] {
     RunCommand([this] {
+      if (!picturePath_.isEmpty()) pictureDialog_->StartIn(QFileInfo(picturePath_).absolutePath());
       if (pictureDialog_->Execute()) OpenPicture(pictureDialog_->FileName());
     });
   });

@@ -64,6 +64,10 @@ class StudioWindow final : public QMainWindow {
   // works, the warnings about the picture ("photo.jpg is cut short: ...").
   QString setupMessage() const;
 
+  // Why the panes are stale and Export waits (a field that cannot be read, a setup that cannot
+  // work), said in words; empty while the panes show the setup the fields hold.
+  const QString& staleReason() const { return stale_; }
+
   // The commands of the buttons, for keys and tests.
   void Export();
   void SendToClassic();
@@ -98,6 +102,12 @@ class StudioWindow final : public QMainWindow {
   void RunCommand(const std::function<void()>& command) noexcept;
   void ExportEnded(PrintExport::Ending ending, const QString& failure);
   void SetBusy(bool busy);
+  // Dims the panes with the reason written over them and disables Export, the reason its
+  // tooltip; an empty reason undoes it.
+  void SetStale(const QString& reason);
+  void UpdateExportButton(bool busy);
+  // The menu: Quit (which ends the program, both windows) and the studio's help.
+  void CreateMenu();
   StudioMirror Kind() const;
 
   TForm1& classic_;
@@ -143,6 +153,9 @@ class StudioWindow final : public QMainWindow {
   QString pictureWarnings_;  // about the picture opened, one a line
   std::shared_ptr<const StudioSource> source_;
   QString exportedPath_;
+  QString stale_;
+  QString exportHelp_;     // the Export button's own tooltip
+  QString setupWarnings_;  // about the setup shown, one a line
   int panesShown_ = 0;
   LivePanes live_;
   PrintExport export_;

@@ -11,6 +11,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QPainter>
 #include <QProgressBar>
@@ -28,6 +30,8 @@
 #include <utility>
 #include <vector>
 
+#include "command_keys.h"
+#include "help_dialogs.h"
 #include "imaging/clamped_int.h"
 #include "imaging/picture_file.h"
 #include "main_window.h"
@@ -36,6 +40,7 @@
 #include "picture_area.h"
 #include "qt_bridge.h"
 #include "studio/print_plan.h"
+#include "studio/setup_warnings.h"
 #include "studio/studio_error.h"
 #include "studio/units.h"
 #include "studio_pane.h"
@@ -88,7 +93,11 @@ QString StudioWindow::setupMessage() const {
 }
 
 void StudioWindow::ShowSetupMessage(const QString& message) {
-  message_->setText(message.isEmpty() ? pictureWarnings_ : message);
+  QStringList warnings;
+  for (const QString& part : {pictureWarnings_, setupWarnings_}) {
+    if (!part.isEmpty()) warnings.push_back(part);
+  }
+  message_->setText(message.isEmpty() ? warnings.join(QLatin1Char('\n')) : message);
 }
 
 void StudioWindow::OpenPicture(const QString& path) {
@@ -113,12 +122,17 @@ void StudioWindow::RenderSoon() {
 }
 
 void StudioWindow::Render() {
-  if (!source_) return;
   PrintSetup setup;
   try {
     setup = ReadSetup();
   } catch (const std::exception& unreadable) {
+    // The panes keep the last setup that worked: dimmed, with the field's fault over them.
     ShowSetupMessage(WindowFailure(unreadable));
+    SetStale(setupMessage());
+    return;
+  }
+  if (!source_) {
+    SetStale({});
     return;
   }
   // The sheet at the most pixels per millimetre at which it fits the print pane whichever way
@@ -143,10 +157,21 @@ void StudioWindow::Render() {
 void StudioWindow::ShowPanes(const LivePanes::Outcome& outcome) {
   if (!outcome.panes) {
     ShowSetupMessage(outcome.failure);
+    SetStale(setupMessage());
     return;
   }
-  ShowSetupMessage({});
   const StudioPanes& panes = *outcome.panes;
+  // What the engine warns of in this setup (as the batch tool says it beside the print).
+  QStringList warnings;
+  for (const std::string& warning : SetupWarnings(panes.plan.setup)) {
+    warnings.push_back(QString::fromLocal8Bit(warning));
+  }
+  for (const std::string& warning : LayoutWarnings(panes.plan.setup, panes.plan.layout)) {
+    warnings.push_back(QString::fromLocal8Bit(warning));
+  }
+  setupWarnings_ = warnings.join(QLatin1Char('\n'));
+  ShowSetupMessage({});
+  SetStale({});
   const PrintLayout& layout = panes.plan.layout;
   const double pixelsPerMm = PixelsPerMm(panes.plan.dpi);
   const QRectF sheet(-layout.marginMm * pixelsPerMm, -layout.marginMm * pixelsPerMm,
@@ -173,6 +198,9 @@ void StudioWindow::Export() {
   PrintJob job;
   job.setup = ReadSetup();
   CheckSetup(job.setup);
+  // In the folder of the last export, or else the picture's.
+  exportDialog_->StartIn(
+      QFileInfo(exportedPath_.isEmpty() ? picturePath_ : exportedPath_).absolutePath());
   if (!exportDialog_->Execute()) return;
   const QString path = exportDialog_->FileName();
   job.picture = Local(picturePath_);
@@ -214,7 +242,35 @@ void StudioWindow::ExportEnded(PrintExport::Ending ending, const QString& failur
 void StudioWindow::SetBusy(bool busy) {
   progress_->setVisible(busy);
   cancel_->setVisible(busy);
-  exportButton_->setEnabled(!busy);
+  UpdateExportButton(busy);
+}
+
+void StudioWindow::SetStale(const QString& reason) {
+  stale_ = reason;
+  printPane_->SetStale(reason);
+  eyePane_->SetStale(reason);
+  UpdateExportButton(exporting());
+}
+
+void StudioWindow::UpdateExportButton(bool busy) {
+  exportButton_->setEnabled(!busy && stale_.isEmpty());
+  exportButton_->setToolTip(stale_.isEmpty() ? exportHelp_ : tr("Eksport czeka: %1").arg(stale_));
+}
+
+void StudioWindow::CreateMenu() {
+  QMenu* file = menuBar()->addMenu(tr("Plik"));
+  file->setObjectName("StudioFile");
+  QAction* quit = file->addAction(tr("Zakończ"));
+  quit->setObjectName("StudioQuit");
+  quit->setShortcut(CommandKeys(QStringLiteral("Quit1")));
+  // Ends the program: the classic window closes this one with itself.
+  connect(quit, &QAction::triggered, this, [this] { classic_.Quit(); });
+  QMenu* help = menuBar()->addMenu(tr("Pomoc"));
+  help->setObjectName("StudioHelp");
+  QAction* howTo = help->addAction(tr("Jak używać studia"));
+  howTo->setObjectName("StudioHowTo");
+  howTo->setShortcut(CommandKeys(QStringLiteral("HowTo1")));
+  connect(howTo, &QAction::triggered, this, [this] { ShowStudioHelp(this); });
 }
 
 void StudioWindow::SendToClassic() {

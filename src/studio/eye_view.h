@@ -3,6 +3,7 @@
 // top, the table or the room. It is what the viewer will see, made from the print's pixels.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <stop_token>
 
@@ -11,25 +12,35 @@
 
 namespace lustrowidy {
 
+class PictureSampler;
+class PrintInverse;
+
 // The print as the view reads it: a copy of the raster, each of its pixels `scale` raster
-// pixels wide.
+// pixels wide (the copy may be of the same layout at another resolution); and, when set, the
+// picture the print is made from, which rays that the mirror reflects into the picture's rectangle
+// read straight, through the print's own mapping (a view as sharp as the print at any resolution,
+// where the copy would blur it). With `inverse` too, the rays that see the printed picture directly
+// on the sheet read it straight as well. With `paper` (one flag per pixel of `pixels`, set where
+// nothing of the picture landed), the sheet beside the picture shows the copy's paper pixels (and
+// marks) only, white where the copy's pixels took some of the picture: the picture's edge as sharp
+// as the map puts it.
 struct PrintPicture {
   const Bitmap* pixels = nullptr;
-  int scale = 1;
+  double scale = 1.0;
+  const PictureSampler* picture = nullptr;
+  const PrintInverse* inverse = nullptr;
+  const std::uint8_t* paper = nullptr;
 };
 
 // How the view is traced.
 enum class EyeViewMethod {
   // `samples` x `samples` exact rays per pixel, averaged.
   kExact,
-  // One ray for every other pixel across and down, the pixels between interpolated where
-  // their neighbours see one surface smoothly (the live pane).
-  kQuick,
   // Exact rays on a coarse grid, refined wherever the landings between them are not close to
-  // the grid's interpolation; each pixel of a smooth cell averages up to `samples` x `samples`
-  // interpolated landings, read from a halved copy of the print where they lie far apart; the
-  // pixels the refinement could not resolve (the mirror's outline) take `samples` x `samples`
-  // exact rays.
+  // the grid's interpolation; each pixel of a smooth cell averages up to 16 interpolated
+  // landings spread over its footprint, read from a halved copy of the print (or of the
+  // picture) where they lie far apart; the pixels the refinement could not resolve (the
+  // mirror's outline) take `samples` x `samples` exact rays.
   kAdaptive,
 };
 
@@ -60,11 +71,16 @@ struct EyeViewFraming {
 };
 EyeViewFraming FrameEyeView(const PrintPlan& plan, int width, int height, EyeViewFrame frame);
 
-// The view, rows on `threads` threads (0: all); a stop request throws RenderCancelled.
-// `progress`, when set, is called on the calling thread with the rows done so far and the rows
-// in all, the last time with both equal.
+// The view, framed as `rays.frame` says, rows on `threads` threads (0: all); a stop request throws
+// RenderCancelled. `progress`, when set, is called on the calling thread with the rows done so far
+// and the rows in all, the last time with both equal.
 Bitmap RenderEyeView(const PrintPlan& plan, const PrintPicture& print, int width, int height,
                      EyeViewRays rays, int threads = 0, const std::stop_token& stop = {},
+                     const std::function<void(int done, int total)>& progress = {});
+// The same with a framing of the caller's (a view to compare with another of the same framing).
+Bitmap RenderEyeView(const PrintPlan& plan, const PrintPicture& print,
+                     const EyeViewFraming& framing, int width, int height, EyeViewRays rays,
+                     int threads = 0, const std::stop_token& stop = {},
                      const std::function<void(int done, int total)>& progress = {});
 
 }  // namespace lustrowidy

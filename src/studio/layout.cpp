@@ -195,12 +195,8 @@ Extent ValidExtent(const RayGrid& grid, Keep keep) {
 void MirrorBox(const MirrorShape& mirror, Vector3 corners[8]) {
   double bottom = 0.0;
   double top = 0.0;
-  MirrorHeights(mirror, bottom, top);
+  MirrorExtent(mirror, bottom, top);
   const double radius = mirror.diameterMm / 2.0;
-  if (mirror.kind == StudioMirror::Sphere) {
-    bottom = std::max(0.0, mirror.centreHeightMm - radius);
-    top = mirror.centreHeightMm + radius;
-  }
   for (int k = 0; k < 8; ++k) {
     corners[k] =
         MakeVector(k & 1 ? radius : -radius, k & 2 ? top : bottom, k & 4 ? radius : -radius);
@@ -743,10 +739,7 @@ std::optional<double> WorkingEyePlace(const PrintSetup& setup, double Viewer::*c
   };
   double bottom = 0.0;
   double top = 0.0;
-  MirrorHeights(setup.mirror, bottom, top);
-  if (setup.mirror.kind == StudioMirror::Sphere) {
-    top = setup.mirror.centreHeightMm + setup.mirror.diameterMm / 2.0;
-  }
+  MirrorExtent(setup.mirror, bottom, top);
   const double highest = std::max(16.0 * start, 4.0 * std::max(other, top));
   const double lowest =
       height ? start / 16.0 : std::min(start / 16.0, setup.mirror.diameterMm / 2.0);

@@ -1,15 +1,22 @@
 // Both panes from one layout: the print pane at its own resolution, then the eye's view traced
-// onto that print.
+// through the mirror to the picture.
 #include "studio/live_studio.h"
 
 #include <algorithm>
 
 #include "studio/eye_view.h"
 #include "studio/layout.h"
+#include "studio/print_inverse.h"
 #include "studio/print_renderer.h"
 #include "studio/studio_error.h"
 
 namespace lustrowidy {
+namespace {
+
+// View pixels between the traced rays that turn the pane's print round.
+constexpr double kLiveInverseStep = 3.0;
+
+}  // namespace
 
 StudioPanes RenderStudioPanes(const PrintSetup& setup, const StudioPicture& picture, int printWidth,
                               int printHeight, int eyeWidth, int eyeHeight,
@@ -27,6 +34,9 @@ StudioPanes RenderStudioPanes(const PrintSetup& setup, const StudioPicture& pict
                               printHeight / (layout.printableHeightMm / kMmPerInch));
   StudioPanes panes;
   panes.plan = ResolvePlan(setup, layout, dpi, bitmap.width(), bitmap.height());
+  // The print's own resolution stays in the plan's setup: the legend names it, not the pane's.
+  const double printDpi = setup.dpi * ScaleCorrectionFactor(setup);
+  panes.plan.setup.dpi = printDpi;
   const PrintPlan& plan = panes.plan;
 
   // A mesh and samples fit for a preview: a quarter-pixel mesh error, four samples a pixel.
@@ -41,8 +51,17 @@ StudioPanes RenderStudioPanes(const PrintSetup& setup, const StudioPicture& pict
   BitmapSink sink(plan.width, plan.height);  // at most the pane: the raster rounds down there
   RenderPrint(plan, picture.sampler(), sink, control);
   panes.print = std::move(sink.bitmap());
-  panes.eye = RenderEyeView(plan, {&panes.print, 1}, eyeWidth, eyeHeight,
-                            {EyeViewMethod::kQuick, 1, EyeViewFrame::kPicture}, threads, stop);
+  panes.paper = sink.paperFlags();
+  // The eye's view of the print to be exported: traced through the mirror with the plan at the
+  // setup's resolution, to the picture itself where the mirror or the sheet shows it (the map
+  // turned round on a field as fine as the pane's raster), and to the pane's raster only for
+  // the rest of the sheet (its margins and marks); exact rays on the mirror's outline.
+  const PrintPlan exported = ResolvePlan(setup, layout, printDpi, bitmap.width(), bitmap.height());
+  const double finer = exported.dpi / plan.dpi;
+  const PrintInverse inverse(exported, kLiveInverseStep * finer, finer, threads, stop);
+  panes.eye = RenderEyeView(
+      exported, {&panes.print, finer, &picture.sampler(), &inverse, panes.paper.data()}, eyeWidth,
+      eyeHeight, {EyeViewMethod::kAdaptive, kLiveEyeRays, EyeViewFrame::kPicture}, threads, stop);
   return panes;
 }
 

@@ -3,7 +3,9 @@
 // so that a newer change can drop a render gone stale.
 #pragma once
 
+#include <cstdint>
 #include <stop_token>
+#include <vector>
 
 #include "imaging/bitmap.h"
 #include "studio/picture_sampler.h"
@@ -24,17 +26,21 @@ class StudioPicture {
   PictureSampler sampler_;
 };
 
+// Exact rays a side for each pixel of the eye pane on the mirror's outline.
+inline constexpr int kLiveEyeRays = 3;
+
 struct StudioPanes {
-  PrintPlan plan;  // the layout at the print pane's resolution
-  Bitmap print;    // the printable area, as large as fits the print pane
-  Bitmap eye;      // the eye's view, the size asked for
+  PrintPlan plan;                   // the layout at the print pane's resolution
+  Bitmap print;                     // the printable area, as large as fits the print pane
+  std::vector<std::uint8_t> paper;  // per pixel of `print`, 1 where nothing of the picture landed
+  Bitmap eye;                       // the eye's view, the size asked for
 };
 
 // Lays the setup out for the picture and renders both panes: the print at the resolution that
 // fits its printable area into printWidth x printHeight, the eye's view eyeWidth x eyeHeight
-// (one ray per pixel, from that print). Threads as RenderControl (0: all). Throws StudioError
-// for a setup that cannot work (the window shows its message) and RenderCancelled when stop is
-// requested, at the latest one band of rows later.
+// (adaptive, reading the picture where the mirror shows it, and that print elsewhere). Threads as
+// RenderControl (0: all). Throws StudioError for a setup that cannot work (the window shows its
+// message) and RenderCancelled when stop is requested, at the latest one band of rows later.
 StudioPanes RenderStudioPanes(const PrintSetup& setup, const StudioPicture& picture, int printWidth,
                               int printHeight, int eyeWidth, int eyeHeight,
                               const std::stop_token& stop = {}, int threads = 0);

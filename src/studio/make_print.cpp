@@ -240,9 +240,9 @@ PrintPlan MakePrint(const PrintJob& job, const RenderControl& control, SheetGrid
   // The view is made before any file is completed: a failure or a stop leaves none.
   Bitmap view;
   if (preview) {
-    view = RenderEyeView(plan, {&viewed->bitmap(), viewed->scale()}, job.previewWidth,
-                         job.previewHeight, kPreviewRays, control.threads, control.stop,
-                         progress.preview());
+    view = RenderEyeView(plan, {&viewed->bitmap(), static_cast<double>(viewed->scale())},
+                         job.previewWidth, job.previewHeight, kPreviewRays, control.threads,
+                         control.stop, progress.preview());
     stageEnds("preview");
   }
   if (grid) {

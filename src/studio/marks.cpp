@@ -220,7 +220,11 @@ MarksPainter::MarksPainter(const PrintPlan& plan)
   legendText_ = MessageText(
       {MessageId::kLegendLine,
        {MessageValueOf(MirrorDescriptionMessage(plan.setup.mirror)), NumberValue(eye.distanceMm),
-        NumberValue(eye.heightMm), MessageValueOf(PaperMessage(plan)), NumberValue(FileDpi(plan))}},
+        NumberValue(eye.heightMm),
+        MessageValueOf(PaperMessage(
+            plan)),  // The resolution of the print's file, also on a preview rendered at another
+        // (whose plan keeps the print's in its setup).
+        NumberValue(plan.setup.dpi / ScaleCorrectionFactor(plan.setup))}},
       words);
   if (plan.setup.scaleCorrectionPercent != 100.0) {
     legendText_ += ", " + MessageText(ScaleCorrectionMessage(plan.setup), words);

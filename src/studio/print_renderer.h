@@ -70,6 +70,8 @@ class BitmapSink final : public BandSink {
   void writeRows(int firstRow, const std::uint8_t* rows, std::size_t stride, int count) override;
   void writePaper(int firstRow, const std::uint8_t* paper, int count) override;
   Bitmap& bitmap() noexcept { return bitmap_; }
+  // The paper flags of every pixel, row after row.
+  const std::vector<std::uint8_t>& paperFlags() const noexcept { return paper_; }
   // Whether pixel (x, y) is paper: nothing of the picture landed there.
   bool paper(int x, int y) const {
     return paper_[static_cast<std::size_t>(y) * static_cast<std::size_t>(bitmap_.width()) + x] != 0;

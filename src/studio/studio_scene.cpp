@@ -1,6 +1,7 @@
 // Building the studio's scene and tracing the eye's rays through the checked geometry.
 #include "studio/studio_scene.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "geometry/camera.h"
@@ -55,6 +56,15 @@ void MirrorHeights(const MirrorShape& mirror, double& bottomY, double& topY) {
       bottomY = mirror.apexHeightMm;
       topY = mirror.apexHeightMm + mirror.heightMm;
       return;
+  }
+}
+
+void MirrorExtent(const MirrorShape& mirror, double& bottomY, double& topY) {
+  MirrorHeights(mirror, bottomY, topY);
+  if (mirror.kind == StudioMirror::Sphere) {
+    const double radius = mirror.diameterMm / 2.0;
+    bottomY = std::max(bottomY, mirror.centreHeightMm - radius);
+    topY = mirror.centreHeightMm + radius;
   }
 }
 

@@ -33,6 +33,9 @@ StudioGeometry GeometryFromTexts(const SceneTexts& texts, const MirrorShape& mir
 
 // The heights between which the real mirror reflects.
 void MirrorHeights(const MirrorShape& mirror, double& bottomY, double& topY);
+// The real mirror's lowest and highest points: its reflecting heights, except for the ball,
+// which reaches from the sheet (or its bottom, when raised) to its top.
+void MirrorExtent(const MirrorShape& mirror, double& bottomY, double& topY);
 
 // The world direction of the eye's ray along the camera-space vector (x, y, 3).
 Vector3 EyeRayDirection(const StudioGeometry& geometry, double x, double y);

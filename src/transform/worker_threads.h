@@ -24,13 +24,21 @@ void RunOnThreads(int count, const std::function<void(int thread, std::stop_toke
 // Calls work(item) for item = 0 .. count - 1 on up to `threads` threads (0: PassThreadCount()),
 // each item on exactly one thread, so results do not depend on the thread count. The first
 // exception of any thread ends the others' work and is rethrown on the caller.
+// `progress`, when set, is told on the calling thread (after each item that thread finishes) how
+// many items are done in all and how many there are.
 template <typename Work>
-void ForEachItem(int count, int threads, Work&& work) {
+void ForEachItem(int count, int threads, Work&& work,
+                 const std::function<void(int done, int total)>& progress = {}) {
   if (threads <= 0) threads = PassThreadCount();
   if (threads > count) threads = count > 0 ? count : 1;
   std::atomic<int> next{0};
-  RunOnThreads(threads, [&](int, std::stop_token stop) {
-    for (int item = next++; item < count && !stop.stop_requested(); item = next++) work(item);
+  std::atomic<int> done{0};
+  RunOnThreads(threads, [&](int thread, std::stop_token stop) {
+    for (int item = next++; item < count && !stop.stop_requested(); item = next++) {
+      work(item);
+      const int finished = ++done;
+      if (thread == 0 && progress) progress(finished, count);
+    }
   });
 }
 

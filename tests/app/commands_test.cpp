@@ -28,6 +28,7 @@
 #include "imaging/picture_file.h"
 #include "main_window.h"
 #include "model/document.h"
+#include "picture_area.h"
 #include "prompt_fakes.h"
 #include "qt_printers.h"
 #include "slot_image.h"
@@ -110,9 +111,14 @@ class CommandsTest : public ::testing::Test {
     return {document().slotA1().bitmap, document().slotA2().bitmap, document().slotB1().bitmap,
             document().slotB2().bitmap};
   }
+  // The slots' sizes as their image controls show them, unzoomed.
   std::vector<QSize> ImageSizes() {
-    return {Image("Image1")->size(), Image("Image2")->size(), Image("Image3")->size(),
-            Image("Image4")->size()};
+    std::vector<QSize> sizes;
+    for (const char* name : {"Image1", "Image2", "Image3", "Image4"}) {
+      const ImageSlot& slot = Image(name)->slot();
+      sizes.emplace_back(slot.displayWidth, slot.displayHeight);
+    }
+    return sizes;
   }
 
   QTemporaryDir directory_;
@@ -150,11 +156,18 @@ TEST_F(CommandsTest, OpenA1GivesEverySlotItsSizeAndKeepsTheOverlap) {
       }
     }
   }
-  // The boxes scroll over the larger pictures.
-  auto* box = form().findChild<QScrollArea*>("ScrollBox1");
-  EXPECT_TRUE(box->horizontalScrollBar()->isVisible());
-  EXPECT_TRUE(box->verticalScrollBar()->isVisible());
-  EXPECT_EQ(box->horizontalScrollBar()->maximum(), 500 - box->viewport()->width());
+  // Every box shows its new picture whole, fitted: no scrolling, and the picture as wide or as
+  // high as the box.
+  for (const char* name : {"ScrollBox1", "ScrollBox2", "ScrollBox3", "ScrollBox4"}) {
+    SCOPED_TRACE(name);
+    auto* box = form().findChild<PictureArea*>(name);
+    EXPECT_LT(box->zoom(), 1.0);
+    const QSize shown = box->image()->size();
+    const QSize room = box->maximumViewportSize();
+    EXPECT_TRUE(shown.width() <= room.width() && shown.height() <= room.height())
+        << shown.width() << "x" << shown.height() << " in " << room.width() << "x" << room.height();
+    EXPECT_TRUE(shown.width() >= room.width() - 1 || shown.height() >= room.height() - 1);
+  }
 }
 
 TEST_F(CommandsTest, OpenB2GivesEverySlotItsSizeAndA1KeepsItsCorner) {

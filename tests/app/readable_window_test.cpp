@@ -146,6 +146,7 @@ TEST(ZoomStepsTest, LadderAndFit) {
 TEST_F(ReadableWindowTest, CtrlWheelZoomsAroundThePointer) {
   OpenCounting(320, 240);
   PictureArea* area = form().ScrollBox1;
+  area->ZoomToActualSize();  // opened fitted; the wheel steps from 100 %
   QWidget* viewport = area->viewport();
   const QPointF pointer(100, 60);
   QWheelEvent wheel(pointer, viewport->mapToGlobal(pointer), QPoint(), QPoint(0, 240), Qt::NoButton,
@@ -184,6 +185,8 @@ TEST_F(ReadableWindowTest, ZoomedPixelsAreSharpSquaresOfTheirColour) {
 TEST_F(ReadableWindowTest, ZoomKeysFitAndActualSize) {
   OpenCounting(320, 240);
   PictureArea* area = form().ScrollBox1;
+  area->ZoomToActualSize();  // opened fitted; the keys step from 100 %
+  const double otherZoom = form().ScrollBox2->zoom();
   QTest::mouseClick(form().Image1, Qt::LeftButton);  // a click on the picture focuses its box
   ASSERT_TRUE(area->hasFocus());
   QTest::keyClick(area, Qt::Key_Plus, Qt::ControlModifier);
@@ -205,11 +208,24 @@ TEST_F(ReadableWindowTest, ZoomKeysFitAndActualSize) {
   EXPECT_DOUBLE_EQ(area->zoom(), 1.0);
   EXPECT_EQ(form().Image1->size(), QSize(320, 240));
   EXPECT_EQ(area->nameTag()->text(), "A1 · źródło");
-  // Zoom is per area: the others stayed at 100 %.
-  EXPECT_DOUBLE_EQ(form().ScrollBox2->zoom(), 1.0);
+  // Zoom is per area: the others stayed as they were.
+  EXPECT_DOUBLE_EQ(form().ScrollBox2->zoom(), otherZoom);
 }
 
-TEST_F(ReadableWindowTest, ZoomSurvivesOpeningAnotherPicture) {
+// A picture of a new size opens whole in every box (fitted when larger than the box, at 100 %
+// when not); the user's zoom survives another picture of the same size.
+TEST_F(ReadableWindowTest, NewPicturesOpenWholeAndZoomSurvivesTheSameSize) {
+  OpenCounting(1000, 800);
+  for (PictureArea* area :
+       {form().ScrollBox1, form().ScrollBox2, form().ScrollBox3, form().ScrollBox4}) {
+    SCOPED_TRACE(area->objectName().toStdString());
+    const QSize room = area->maximumViewportSize();
+    const QSize shown = area->image()->size();
+    EXPECT_TRUE(shown.width() <= room.width() && shown.height() <= room.height());
+    EXPECT_TRUE(shown.width() >= room.width() - 1 || shown.height() >= room.height() - 1);
+  }
+  OpenCounting(100, 80);
+  EXPECT_DOUBLE_EQ(form().ScrollBox3->zoom(), 1.0);
   form().ScrollBox3->SetZoom(0.5, QPointF(0, 0));
   OpenCounting(100, 80);
   EXPECT_EQ(form().Image3->size(), QSize(50, 40));

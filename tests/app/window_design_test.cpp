@@ -159,7 +159,12 @@ TEST_F(WindowDesignTest, AnchoredScrollBoxesFollowTheWindowEdges) {
   EXPECT_EQ(Find<QWidget>("ScrollBox2")->geometry(), QRect(0, 408, 273, 251));
   EXPECT_EQ(Find<QWidget>("ScrollBox3")->geometry(), QRect(280, 128, 541, 273));
   EXPECT_EQ(Find<QWidget>("ScrollBox4")->geometry(), QRect(280, 408, 541, 251));
-  EXPECT_EQ(Find<QWidget>("Edit5")->geometry(), QRect(400, 62, 153, 21));
+  // The parameter texts share the extra width (100 pixels): half to the plane's and the
+  // camera's, half to the mirrors', which move right with the mirror buttons.
+  EXPECT_EQ(Find<QWidget>("Edit2")->geometry(), QRect(8, 36, 177 + 50, 21));
+  EXPECT_EQ(Find<QWidget>("Edit3")->geometry(), QRect(8, 76, 177 + 50, 21));
+  EXPECT_EQ(Find<QWidget>("RadioButton4")->geometry(), QRect(240 + 50, 17, 154, 17));
+  EXPECT_EQ(Find<QWidget>("Edit5")->geometry(), QRect(400 + 50, 62, 153 + 50, 21));
 
   // Shrinking below the design narrows the stretched boxes down to nothing, never below.
   form().resize(form().width() - 700, form().height() - 500);

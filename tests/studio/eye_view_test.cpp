@@ -10,7 +10,10 @@
 #include <cstring>
 #include <stop_token>
 #include <string>
+#include <vector>
 
+#include "studio/picture_sampler.h"
+#include "studio/print_inverse.h"
 #include "studio/print_renderer.h"
 #include "studio/studio_error.h"
 #include "studio/studio_scene.h"
@@ -64,6 +67,7 @@ class EyeViewTest : public testing::TestWithParam<StudioMirror> {
     BitmapSink sink(plan_.width, plan_.height);
     RenderPrint(plan_, WavePicture(240, 180), sink);
     print_ = std::move(sink.bitmap());
+    paper_ = sink.paperFlags();
   }
   Bitmap View(EyeViewMethod method, int samples, EyeViewFrame frame, int threads = 0,
               int width = 200, int height = 150) const {
@@ -72,23 +76,30 @@ class EyeViewTest : public testing::TestWithParam<StudioMirror> {
 
   PrintPlan plan_;
   Bitmap print_;
+  std::vector<std::uint8_t> paper_;
 };
 
 // The adaptive view interpolates most of its pixels between exact rays eight pixels apart; it
-// must show what many exact rays a pixel show, and so must the quick view, which interpolates
-// every other pixel where its neighbours land close, against one exact ray a pixel.
+// must show what many exact rays a pixel show, whether it reads the print's raster or the picture
+// itself through the print's map (the live pane's view).
 TEST_P(EyeViewTest, InterpolatedPixelsShowWhatExactRaysShow) {
+  const Bitmap picture = WavePicture(240, 180);
+  const PictureSampler sampler(picture, 8);
+  const PrintInverse inverse(plan_, 1.0);
   for (const EyeViewFrame frame : {EyeViewFrame::kMirror, EyeViewFrame::kPicture}) {
     SCOPED_TRACE(frame == EyeViewFrame::kMirror ? "the whole mirror" : "the picture");
     const Difference adaptive =
         Compare(View(EyeViewMethod::kAdaptive, 3, frame), View(EyeViewMethod::kExact, 6, frame));
     EXPECT_LT(adaptive.mean, 1.5);
     EXPECT_LT(adaptive.large, 0.015);
-    // The quick view interpolates where neighbouring rays land close: a larger view.
-    const Difference quick = Compare(View(EyeViewMethod::kQuick, 1, frame, 0, 800, 600),
-                                     View(EyeViewMethod::kExact, 1, frame, 0, 800, 600));
-    EXPECT_LT(quick.mean, 0.15);
-    EXPECT_LT(quick.large, 0.002);
+    const PrintPicture straight{&print_, 1, &sampler, &inverse, paper_.data()};
+    const Difference read =
+        Compare(RenderEyeView(plan_, straight, 200, 150, {EyeViewMethod::kAdaptive, 3, frame}),
+                RenderEyeView(plan_, straight, 200, 150, {EyeViewMethod::kExact, 12, frame}));
+    // The picture shows small in the whole mirror: the halved copies' means and the exact
+    // rays' point samples of it differ a little more than the print's.
+    EXPECT_LT(read.mean, 2.5);
+    EXPECT_LT(read.large, 0.025);
   }
 }
 
@@ -127,8 +138,7 @@ TEST_P(EyeViewTest, MirrorFramingShowsTheWholeMirrorLarge) {
 }
 
 TEST_P(EyeViewTest, SameOnOneThreadAsOnTwoAndStops) {
-  for (const EyeViewMethod method :
-       {EyeViewMethod::kAdaptive, EyeViewMethod::kQuick, EyeViewMethod::kExact}) {
+  for (const EyeViewMethod method : {EyeViewMethod::kAdaptive, EyeViewMethod::kExact}) {
     const Bitmap one = View(method, 2, EyeViewFrame::kMirror, 1);
     const Bitmap two = View(method, 2, EyeViewFrame::kMirror, 2);
     for (int y = 0; y < one.height(); ++y) {

@@ -205,6 +205,42 @@ Cone A reflects with its part below the apex (shaped like the letter A), Cone V 
         <source>Wydruk dla lustra, które masz, w milimetrach i na wybranym papierze: Studio › Studio wydruku (%1). Okno studia pokazuje na żywo wydruk i widok w lustrze, eksportuje wydruk i umie wysłać jego widok tutaj.</source>
         <translation>A print for a mirror you own, in millimetres, on the paper you choose: Studio › Print studio (%1). The studio window shows the print and the view in the mirror live, exports the print and can send its view here.</translation>
     </message>
+    <message>
+        <source>Jak zrobić wydruk w studiu</source>
+        <translation>How to make a print in the studio</translation>
+    </message>
+    <message>
+        <source>Wybierz obraz (%1) albo upuść plik obrazu na okno.</source>
+        <translation>Choose a picture (%1) or drop a picture file on the window.</translation>
+    </message>
+    <message>
+        <source>Wybierz lustro, które masz, i wpisz jego wymiary: milimetry, albo liczba z jednostką (5cm, 2in).</source>
+        <translation>Choose the mirror you own and type its size: millimetres, or a number with a unit (5cm, 2in).</translation>
+    </message>
+    <message>
+        <source>Wpisz, gdzie będzie oko, papier, margines drukarki i rozdzielczość.</source>
+        <translation>Type where the eye will be, the paper, the printer's margin and the resolution.</translation>
+    </message>
+    <message>
+        <source>Panele pokazują na żywo wydruk i widok oka w lustrze, takie jak po wydrukowaniu. Gdy pola nie da się odczytać albo ustawienie nie działa, panele są przygaszone i mówią dlaczego, a eksport czeka.</source>
+        <translation>The panes show the print and the eye's view in the mirror live, as they will be once printed. While a field cannot be read or the setup cannot work, the panes are dimmed and say why, and export waits.</translation>
+    </message>
+    <message>
+        <source>Eksportuj (%1) zapisuje wydruk w pełnej rozdzielczości; PDF drukuj w skali 100 %.</source>
+        <translation>Export (%1) writes the print at full resolution; print a PDF at 100 % scale.</translation>
+    </message>
+    <message>
+        <source>„Wyślij do okna klasycznego” wpisuje obraz i teksty parametrów do okna klasycznego, gdzie Do lustrowidy, Uzupelnij i Sprawdz widok pokażą ten sam widok.</source>
+        <translation>“Send to the classic window” puts the picture and the parameter texts into the classic window, where the forward pass, Fill and Check view show the same view.</translation>
+    </message>
+    <message>
+        <source>Zakończenie programu: %1.</source>
+        <translation>Quit the program: %1.</translation>
+    </message>
+    <message>
+        <source>%1 Studio: jak używać</source>
+        <translation>%1 Studio: how to use it</translation>
+    </message>
 </context>
 <context>
     <name>ImageFileDialog</name>
@@ -261,6 +297,10 @@ Cone A reflects with its part below the apex (shaped like the letter A), Cone V 
     <message>
         <source>Prawdopodobna przyczyna: obraz płaszczyzny jest za mały dla skali s1.</source>
         <translation>Likely cause: the plane picture is too small for the scale s1.</translation>
+    </message>
+    <message>
+        <source>Prawdopodobna przyczyna: lustro zajmuje w kadrze aparatu tylko %1 pikseli. Zwiększ skalę aparatu s2 albo otwórz studio wydruku (Studio › Studio wydruku), które samo dobiera aparat do lustra.</source>
+        <translation>Likely cause: the mirror covers only %1 camera pixels. Raise the camera's scale s2, or open the print studio (Studio › Print studio), which fits the camera to the mirror itself.</translation>
     </message>
 </context>
 <context>
@@ -596,6 +636,26 @@ Cone A reflects with its part below the apex (shaped like the letter A), Cone V 
     <message>
         <source>Zakres: %1.</source>
         <translation>Range: %1.</translation>
+    </message>
+    <message>
+        <source>Eksport czeka: %1</source>
+        <translation>Export waits: %1</translation>
+    </message>
+    <message>
+        <source>Plik</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>Zakończ</source>
+        <translation>Quit</translation>
+    </message>
+    <message>
+        <source>Pomoc</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>Jak używać studia</source>
+        <translation>How to use the studio</translation>
     </message>
 </context>
 <context>

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -142,15 +143,21 @@ PrintPlan MakePrint(const PrintJob& job, const RenderControl& control, SheetGrid
           layoutSeconds = std::chrono::duration<double>(Clock::now() - start).count();
           if (factor == 1.0) {
             earlyPlan = *whole;
-            meshing = std::jthread([&] {
-              const Clock::time_point meshStart = Clock::now();
-              try {
-                early.emplace(*earlyPlan, control.meshTolerance, control.threads, control.stop);
-              } catch (...) {
-                earlyFailure = std::current_exception();
-              }
-              earlySeconds = std::chrono::duration<double>(Clock::now() - meshStart).count();
-            });
+            // Without a thread to be had (no room for its stack), the mesh is made after the
+            // decoding as for a reduced picture.
+            try {
+              meshing = std::jthread([&] {
+                const Clock::time_point meshStart = Clock::now();
+                try {
+                  early.emplace(*earlyPlan, control.meshTolerance, control.threads, control.stop);
+                } catch (...) {
+                  earlyFailure = std::current_exception();
+                }
+                earlySeconds = std::chrono::duration<double>(Clock::now() - meshStart).count();
+              });
+            } catch (const std::system_error&) {
+              earlyPlan.reset();
+            }
           }
           return factor;
         });

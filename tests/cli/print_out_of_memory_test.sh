@@ -41,7 +41,11 @@ run() {  # MEGABYTES MARKS
   message=$(cat "$work/err")
   echo "$1 MB, marks $2: status $status ${message:+($message)}"
   left=$(find "$work/out" -mindepth 1 -maxdepth 1 -printf '%f\n' | sort | tr '\n' ' ')
-  if [ "$status" = 0 ]; then
+  if [ "$status" = 127 ] && grep -q 'error while loading shared libraries' "$work/err"; then
+    # The dynamic loader, before the program runs, found no room for the libraries it links
+    # (Qt among them): nothing of the program's own ran, so there is nothing to check.
+    echo "  (below what the loader needs to start the program: not checked)"
+  elif [ "$status" = 0 ]; then
     succeeded=1
     rm -f "$work/out/print.png" "$work/out/view.png" "$work/out/r.json"
   elif [ "$status" != 1 ] || [ "$message" != "lustrowidy-cli: Out of memory." ]; then

@@ -37,7 +37,8 @@ void Label(cairo_t* cr, const std::string& text, double x, double y, double size
   double alpha = 0.0;
   cairo_pattern_get_rgba(cairo_get_source(cr), &red, &green, &blue, &alpha);
   cairo_set_source_rgba(cr, 1, 1, 1, 0.85);
-  cairo_rectangle(cr, x - size * 0.2, y - size, LetteringWidth(text, size) + size * 0.4, size * 1.3);
+  cairo_rectangle(cr, x - size * 0.2, y - size, LetteringWidth(text, size) + size * 0.4,
+                  size * 1.3);
   cairo_fill(cr);
   cairo_set_source_rgba(cr, red, green, blue, alpha);
   Text(cr, text, x, y, size);

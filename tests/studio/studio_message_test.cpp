@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
-#include <regex>
 #include <set>
 #include <string>
 
@@ -19,13 +18,16 @@
 namespace lustrowidy {
 namespace {
 
+// The placeholders "{0}", "{1}", ... of a pattern (std::regex trips GCC 12's warnings).
 std::set<std::string> Placeholders(std::string_view pattern) {
   std::set<std::string> found;
-  const std::string text(pattern);
-  const std::regex placeholder(R"(\{[0-9]+\})");
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), placeholder);
-       it != std::sregex_iterator(); ++it) {
-    found.insert(it->str());
+  for (std::size_t open = pattern.find('{'); open != std::string_view::npos;
+       open = pattern.find('{', open + 1)) {
+    std::size_t end = open + 1;
+    while (end < pattern.size() && pattern[end] >= '0' && pattern[end] <= '9') ++end;
+    if (end > open + 1 && end < pattern.size() && pattern[end] == '}') {
+      found.emplace(pattern.data() + open, end - open + 1);
+    }
   }
   return found;
 }
@@ -60,7 +62,10 @@ TEST(StudioMessageTest, ARefusalIsSaidInTheWordsOfWhoeverShowsIt) {
     EXPECT_EQ(std::string(refused.what()),
               "The eye is inside the tube: set --eye-distance greater than its radius, 25.2 mm");
     const MessageWords polish{TextLanguage::kPolish, [](Setting id) {
-                                return "<" + std::string(SettingOf(id).label) + ">";
+                                std::string name(1, '<');
+                                name.append(SettingOf(id).label);
+                                name.push_back('>');
+                                return name;
                               }};
     EXPECT_EQ(
         MessageText(*refused.message(), polish),

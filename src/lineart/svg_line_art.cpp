@@ -421,6 +421,9 @@ std::vector<std::string>* gathered = nullptr;
 
 void GatherMessage(QtMsgType, const QMessageLogContext&, const QString& message) {
   if (!gathered || gathered->size() >= kMaxWarnings) return;
+  // Qt's note that it chose a runtime folder for itself (no XDG_RUNTIME_DIR, as under a batch
+  // job) says nothing about the drawing.
+  if (message.startsWith(QLatin1String("QStandardPaths:"))) return;
   const std::string text = message.toStdString();
   if (std::find(gathered->begin(), gathered->end(), text) == gathered->end())
     gathered->push_back(text);

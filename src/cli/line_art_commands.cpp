@@ -10,6 +10,7 @@
 
 #include "cli/command_line.h"
 #include "cli/print_command.h"
+#include "imaging/file_identity.h"
 #include "imaging/output_stage.h"
 #include "imaging/picture_file.h"
 #include "imaging/temporary_files.h"
@@ -100,12 +101,17 @@ bool CubicsFor(const std::string& output, const OwnOptions& own) {
   return format == VectorFormat::Svg || format == VectorFormat::Pdf;
 }
 
+// Whether two names reach one file: the same name, another spelling, a symbolic or hard link.
+bool OneFile(const std::string& a, const std::string& b) {
+  return !a.empty() && !b.empty() && SameFile(IdentityOf(a), IdentityOf(b));
+}
+
 void CheckOutputName(const std::string& output, const std::string& report,
                      const std::string& usage) {
   if (!VectorFormatOf(output)) {
     throw CommandUsageError("\"" + output + "\" is not a " + usage + " file name");
   }
-  if (!report.empty() && report == output) {
+  if (OneFile(report, output)) {
     throw CommandUsageError("--report and the output must be different files");
   }
 }
@@ -200,7 +206,7 @@ int RunTraceCommand(const std::vector<std::string>& arguments, std::ostream& out
     const std::string& drawing = options.files[0];
     const std::string& output = options.files[1];
     CheckOutputName(output, options.report, "vector (.svg, .pdf, .dxf, .gcode)");
-    if (drawing == output || drawing == options.report) {
+    if (OneFile(drawing, output) || OneFile(drawing, options.report)) {
       throw CommandUsageError("the output must not replace the drawing");
     }
     VectorWriteOptions write;
@@ -288,7 +294,7 @@ int RunGridCommand(const std::vector<std::string>& arguments, std::ostream& out,
     }
     grid.cubics = CubicsFor(output, own);
     const std::optional<std::string> photo = own.find("--picture");
-    if (photo && (*photo == output || *photo == options.report)) {
+    if (photo && (OneFile(*photo, output) || OneFile(*photo, options.report))) {
       throw CommandUsageError("the output must not replace the picture");
     }
     CheckSetup(options.setup);

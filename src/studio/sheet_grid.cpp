@@ -164,7 +164,6 @@ SheetGrid PlanSheets(const PrintPlan& plan, const SheetSetup& sheets, const InkM
   };
 
   Candidate best;
-  std::vector<std::uint8_t> columnInk;
   for (const Orientation orientation : {Orientation::Portrait, Orientation::Landscape}) {
     int width = 0;
     int height = 0;

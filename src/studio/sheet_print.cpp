@@ -20,6 +20,7 @@
 #include "imaging/image_error.h"
 #include "imaging/parallel_writers.h"
 #include "imaging/picture_writer.h"
+#include "imaging/temporary_files.h"
 #include "studio/pdf_output.h"
 #include "studio/studio_error.h"
 #include "transform/worker_threads.h"
@@ -45,9 +46,13 @@ int UnnamedTemporary(const std::string& path) {
   int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
   if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
     // A file system without unnamed files: a named one, unlinked at once.
+    // Signals wait until the name is gone, so that none ends the program with it in place.
     std::string name = (folder / ".lustrowidy-sheet-XXXXXX").string();
+    const DeferredSignals held;
     fd = ::mkostemp(name.data(), O_CLOEXEC);
+    const int made = errno;
     if (fd >= 0) ::unlink(name.c_str());
+    errno = made;
   }
   if (fd < 0) {
     throw ImageError("Cannot create file \"" + FullPathName(path) + "\". " + std::strerror(errno));

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -84,6 +85,26 @@ TEST_F(LineArtCommandTest, RefusalsLeaveNoFile) {
     EXPECT_EQ(run.status, c.status) << c.arguments.back() << ": " << run.err;
     EXPECT_FALSE(run.err.empty());
     EXPECT_EQ(Names(), (std::vector<std::string>{"drawing.svg", "empty.svg"}));
+  }
+}
+
+// An output that reaches the drawing or the photo under another name (a symbolic link, another
+// spelling) is refused, and the drawing stays as it was.
+TEST_F(LineArtCommandTest, AnOutputNamingTheDrawingOtherwiseIsRefused) {
+  const std::string drawing = Read("drawing.svg");
+  std::filesystem::create_symlink(PathOf("drawing.svg"), PathOf("link.svg"));
+  const std::string respelled = PathOf(".") + "/./drawing.svg";
+  const std::vector<std::string> cases[] = {
+      {"trace", PathOf("drawing.svg"), PathOf("link.svg")},
+      {"trace", PathOf("drawing.svg"), respelled},
+      {"trace", "--report", PathOf("link.svg"), PathOf("drawing.svg"), PathOf("out.svg")},
+      {"grid", "--picture", PathOf("drawing.svg"), PathOf("link.svg")},
+  };
+  for (const auto& arguments : cases) {
+    const CommandRun run = Command(arguments);
+    EXPECT_EQ(run.status, kExitUsage) << arguments.back() << ": " << run.err;
+    EXPECT_NE(run.err.find("must not replace"), std::string::npos) << run.err;
+    EXPECT_EQ(Read("drawing.svg"), drawing);
   }
 }
 

@@ -41,7 +41,9 @@ std::vector<VectorPath> HatchArea(const std::vector<std::vector<PathPoint>>& pol
   if (edges.empty()) return hatches;
   const double first = std::ceil(vMin / spacing - 0.5);
   const double last = std::floor(vMax / spacing - 0.5);
-  if (last - first + 1 > static_cast<double>(maxLines)) {
+  // Counted with an integer: far from the origin, adding 1 to a line's number may not change it.
+  // The test is written so that a NaN (an endless shape) is refused too.
+  if (!(last - first + 1 <= static_cast<double>(maxLines))) {
     throw StudioError("The hatch spacing is too fine for the area: more than " +
                       std::to_string(maxLines) + " lines");
   }
@@ -50,8 +52,9 @@ std::vector<VectorPath> HatchArea(const std::vector<std::vector<PathPoint>>& pol
     int winding;
   };
   std::vector<Crossing> crossings;
-  for (double line = first; line <= last; ++line) {
-    const double v = (line + 0.5) * spacing;
+  const auto lines = static_cast<long long>(std::max(0.0, last - first + 1));
+  for (long long k = 0; k < lines; ++k) {
+    const double v = (first + static_cast<double>(k) + 0.5) * spacing;
     crossings.clear();
     for (const Edge& e : edges) {
       // Half-open in v, so that a vertex on the line counts once.

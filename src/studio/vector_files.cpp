@@ -39,6 +39,9 @@ std::string Number(double value, int decimals = 4) {
   char text[64];
   const auto result =
       std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+  if (result.ec != std::errc{}) {
+    throw StudioError("A length of the drawing is too large to write: " + std::to_string(value));
+  }
   std::string s(text, result.ptr);
   if (s.find('.') != std::string::npos) {
     while (s.back() == '0') s.pop_back();

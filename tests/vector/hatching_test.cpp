@@ -52,6 +52,11 @@ TEST(Hatching, LinesThroughCornersAndTurnedLines) {
   EXPECT_THROW(HatchArea({{{0, 0}, {10, 0}, {10, 4}}}, FillRule::NonZero, 0.0, 0.0), StudioError);
   EXPECT_THROW(HatchArea({{{0, 0}, {1e9, 0}, {1e9, 1e9}}}, FillRule::NonZero, 1e-3, 0.0),
                StudioError);
+  // Far from the origin, where adding 1 to a line's number does not change it: the count ends.
+  EXPECT_LE(HatchArea({{{0, 1e18}, {10, 1e18}, {10, 1e18 + 500}, {0, 1e18 + 500}}},
+                      FillRule::NonZero, 1.0, 0.0)
+                .size(),
+            1000u);
 }
 
 }  // namespace

@@ -402,6 +402,11 @@ TEST_F(VectorWritersTest, FailuresLeaveNoFileAndKeepOldOnes) {
   VectorPage empty;
   EXPECT_EQ(message([&] { WriteVectorPages({empty}, PathOf("art.pdf")); }),
             "A page of line art has no size (0 x 0 mm)");
+  // A point too far out for a number in the file is refused, not written as garbage.
+  VectorPage far = SamplePage();
+  far.layers.front().paths.front().start.x = 1e100;
+  EXPECT_NE(message([&] { WriteVectorPages({far}, PathOf("far.svg")); }).find("too large to write"),
+            std::string::npos);
   EXPECT_NE(message([&] {
               WriteVectorPages({SamplePage()}, PathOf("missing/art.dxf"));
             }).find("Cannot create file"),
